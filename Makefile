@@ -1,0 +1,34 @@
+# make        build the program (build/vardek) and its help file (build/vardek.hlp)
+# make run    build, prepare demo/ and start the program there in this terminal
+# make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
+# make bench  build optimised and run the benchmarks
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEK_TESTS=OFF >/dev/null
+	@cmake --build build -j $(JOBS)
+
+run: build
+	@mkdir -p demo
+	@cp build/vardek.hlp demo/vardek.hlp
+	@cd demo && ../build/vardek
+
+test: deps
+	@cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEK_SANITIZE=ON >/dev/null
+	@cmake --build build-test -j $(JOBS)
+	@cd build-test && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARDEK_TESTS=OFF -DVARDEK_BENCHMARKS=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@cd build-bench && ./bench/vardek_bench
+
+clean:
+	rm -rf build build-test build-bench

@@ -1,0 +1,92 @@
+// DOS services of the modelled PC: files by DOS name, directory search, the last error code and
+// the critical-error flag, the clock, and the printer device.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// DOS error numbers the program can meet.
+constexpr int DOSERR_NONE = 0, DOSERR_FUNCTION = 1, DOSERR_FILE_NOT_FOUND = 2,
+              DOSERR_PATH_NOT_FOUND = 3, DOSERR_TOO_MANY_OPEN = 4, DOSERR_ACCESS_DENIED = 5,
+              DOSERR_INVALID_HANDLE = 6, DOSERR_INSUFFICIENT_MEMORY = 8,
+              DOSERR_INVALID_DRIVE = 15, DOSERR_NO_MORE_FILES = 18, DOSERR_WRITE_PROTECT = 19,
+              DOSERR_NOT_READY = 21, DOSERR_SEEK = 25, DOSERR_WRITE_FAULT = 29,
+              DOSERR_READ_FAULT = 30, DOSERR_GENERAL_FAILURE = 31, DOSERR_DISK_FULL = 39,
+              DOSERR_FILE_EXISTS = 80;
+
+// The error code of the most recent DOS call: 0 when it succeeded.
+int dos_last_error();
+void dos_set_last_error(int code);
+
+// The critical-error flag: set when a call met what DOS treats as a critical error (device not
+// ready, write protect, read or write fault); the program clears and tests it.
+bool dos_critical_error();
+void dos_clear_critical_error();
+
+// Maps a DOS name ("C:\\DATA\\ABC.SPC", "data/abc.spc", "VARDEK.INF") to a host path: a drive
+// letter selects VARDEK_DRIVE_<X> (else the current directory), "\\" and "/" separate
+// directories, and every component is matched case-insensitively against what exists; a
+// component that does not exist keeps the case given. Empty on a name that cannot be mapped.
+std::string dos_host_path(const std::string& dos_name);
+
+enum class OpenMode {
+    read,        // existing file, read only
+    read_write,  // existing file, read and write ("r+b")
+    create,      // create or truncate, read and write ("w+b")
+};
+
+struct DosFile;  // an open file
+
+// Opens a file by DOS name; nullptr on failure with the error code set. `text` selects DOS
+// text mode for dos_read_line (CR LF read as LF, Ctrl-Z ends the file).
+DosFile* dos_open(const std::string& dos_name, OpenMode mode, bool text = false);
+// Opens a host path directly (the installed data directory); same rules otherwise.
+DosFile* dos_open_host(const std::string& host_path, OpenMode mode, bool text = false);
+// Opens a DOS device by name ("EMMXXXX0" when an expanded memory manager is present).
+DosFile* dos_open_device(const std::string& device_name);
+bool dos_is_device(DosFile* file);
+int dos_close(DosFile* file);
+void dos_close_all();
+// Seek to an absolute position; -1 on failure.
+int dos_seek(DosFile* file, long position);
+long dos_tell(DosFile* file);
+long dos_file_length(DosFile* file);
+// Reads up to `bytes`; returns the count read (0 at the end), -1 on failure.
+long dos_read(DosFile* file, void* buffer, long bytes);
+// Writes; returns the count written (short on a full disk), -1 on failure.
+long dos_write(DosFile* file, const void* buffer, long bytes);
+// Flushes the file's data to the disk; -1 on failure.
+int dos_commit(DosFile* file);
+// Text mode line read, like fgets: at most size - 1 characters, up to and including a newline;
+// false at the end of the file with nothing read.
+bool dos_read_line(DosFile* file, char* buffer, int size);
+// Device control (IOCTL 4400h device information, 4407h output status); -1 on failure.
+int dos_ioctl_info(DosFile* file);
+int dos_ioctl_output_status(DosFile* file);
+
+int dos_delete(const std::string& dos_name);
+int dos_rename(const std::string& old_name, const std::string& new_name);
+bool dos_exists(const std::string& dos_name);
+
+// Directory search: the 8.3 names (upper case) of the plain files matching a pattern such as
+// "C:\\DATA\\*.spc" ("*" and "?" as DOS matches them, case-insensitive), in directory order
+// (sorted by name for repeatable runs). Names that are not 8.3 are skipped.
+std::vector<std::string> dos_find_files(const std::string& dos_pattern);
+
+// --- clock ----------------------------------------------------------------------------------
+struct DosDate { int year, month, day; };   // year in full
+struct DosTime { int hour, minute, second, hundredths; };
+DosDate dos_get_date();
+DosTime dos_get_time();
+
+// --- printer device -----------------------------------------------------------------------
+// Sends one byte to the printer destination unchanged; -1 when the printer cannot be written.
+int printer_write_byte(uint8_t byte);
+void printer_flush();
+// The print-screen service: the text screen, row by row, each row followed by CR LF.
+void print_screen_service();
+
+}  // namespace pc

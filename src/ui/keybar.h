@@ -1,0 +1,11 @@
+// The function-key bar of row 25 and the F9 list of the data files in the data directory.
+#pragma once
+
+#include <string>
+
+void draw_key_bar(const int shown[10]);
+int show_directory();
+void show_file_kind(const char* name, int row, int col);
+// The data path joined with a name the way every data file name is built: a backslash is put
+// between them unless the path is empty or ends in "\\", "/" or ":".
+std::string data_file_path(const char* name);
