@@ -32,8 +32,9 @@ struct MachineConfig {
 // and puts the reason into `error`.
 bool config_from_environment(MachineConfig& config, std::string& error);
 
-// Resets every device to its power-on state for `config` (video mode 3 or 7 set, empty key
-// queue, no open files, expanded memory freed). Called once by the entry point, and by tests.
+// Resets every device to its power-on state for `config` (video mode 3 or 7 set, mode 1 on a
+// 40-column display; empty key queue, no open files, expanded memory freed). Called once by the
+// entry point, and by tests.
 void machine_init(const MachineConfig& config);
 const MachineConfig& machine_config();
 

@@ -24,7 +24,7 @@ constexpr uint16_t BIOS_EGA_INFO = 0x87;   // byte: nonzero when an EGA is insta
 int video_set_mode(int mode);
 // The current mode as the BIOS reports it (7 also while the Hercules graphics page is shown).
 int video_get_mode();
-// Text columns of the current mode: 40 (modes 0, 1, 4, 5) or 80.
+// Text columns of the current mode: 40 (modes 0, 1, 4, 5, 13) or 80.
 int video_columns();
 
 void video_set_cursor(int row, int col);

@@ -101,8 +101,9 @@ void choose_entry(Directory& d, int row_on_page) {
     mark_cells(12, MARK_REVERSE);
     char* dot = std::strchr(name, '.');
     if (dot) *dot = '\0';
-    std::memset(g_settings.file_name, 0, 9);
-    std::strncpy(g_settings.file_name, name, 8);
+    std::size_t length = strnlen(name, 8);
+    std::memcpy(g_settings.file_name, name, length);
+    g_settings.file_name[length] = '\0';
 }
 
 void run_directory_list(Directory& d) {

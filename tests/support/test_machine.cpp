@@ -14,6 +14,7 @@ QueueConsole g_console;
 }
 
 pc::KeyEvent QueueConsole::wait_key() {
+    if (on_wait) on_wait();
     if (keys.empty()) {
         ADD_FAILURE() << "the program waited for a key and none was queued";
         throw OutOfKeys{};
@@ -35,6 +36,7 @@ QueueConsole& fresh_machine(pc::MachineConfig config) {
     g_console.keys.clear();
     g_console.bells = 0;
     g_console.shows = 0;
+    g_console.on_wait = nullptr;
     pc::attach_console(&g_console, &g_console);
     init_globals();
     return g_console;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
     std::deque<pc::KeyEvent> keys;
     int bells = 0;
     int shows = 0;
+    // Called each time the program waits for a key, before the key is handed over: the place
+    // to look at a screen that the program clears after the key.
+    std::function<void()> on_wait;
     pc::KeyEvent wait_key() override;  // fails the test (and throws) when no key is queued
     bool poll_key(pc::KeyEvent& key) override;
     void show() override { ++shows; }

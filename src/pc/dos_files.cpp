@@ -1,0 +1,485 @@
+// DOS file handles of the modelled PC: open, read, write, seek and close on host files, text
+// mode line reads, device control, delete and rename, the last error code and the
+// critical-error flag. Names are resolved by dos_names.cpp.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "pc/dos.h"
+#include "pc/dos_internal.h"
+#include "pc/internal.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+struct DosFile {
+    int fd = -1;
+    bool device = false;
+    bool text = false;
+    int drive = 0;         // 0 = A:, for the device information word
+    bool written = false;  // since it was opened
+    // Read-ahead of the line reads only; every other operation gives it back first, so the
+    // host file position is the DOS file position.
+    std::array<uint8_t, 4096> ahead{};
+    std::size_t ahead_start = 0, ahead_end = 0;
+};
+
+namespace {
+
+constexpr int DOSERR_NOT_SAME_DEVICE = 17;
+constexpr int FIRST_CRITICAL_ERROR = DOSERR_WRITE_PROTECT, LAST_CRITICAL_ERROR = DOSERR_GENERAL_FAILURE;
+constexpr int DEFAULT_DRIVE = 2;  // C:
+constexpr uint8_t CTRL_Z = 0x1A;
+
+// Device information word bits: a character device; for a file, not written since opened.
+constexpr int IOCTL_IS_DEVICE = 0x80, IOCTL_NOT_WRITTEN = 0x40, IOCTL_DRIVE_MASK = 0x3F;
+constexpr int OUTPUT_READY = 0xFF;
+
+struct DeviceName {
+    const char* name;
+    bool (*present)();
+};
+const DeviceName k_devices[] = {
+    {"EMMXXXX0", [] { return machine_config().ems_pages > 0; }},
+};
+
+// Host errors as DOS reports them; an I/O error is a read or a write fault by the transfer.
+struct ErrnoCode {
+    int host_errno;
+    int code;
+    int write_code;
+};
+constexpr ErrnoCode k_errno_codes[] = {
+    {ENOENT, DOSERR_FILE_NOT_FOUND, DOSERR_FILE_NOT_FOUND},
+    {ENOTDIR, DOSERR_PATH_NOT_FOUND, DOSERR_PATH_NOT_FOUND},
+    {ENAMETOOLONG, DOSERR_PATH_NOT_FOUND, DOSERR_PATH_NOT_FOUND},
+    {ELOOP, DOSERR_PATH_NOT_FOUND, DOSERR_PATH_NOT_FOUND},
+    {EACCES, DOSERR_ACCESS_DENIED, DOSERR_ACCESS_DENIED},
+    {EPERM, DOSERR_ACCESS_DENIED, DOSERR_ACCESS_DENIED},
+    {EISDIR, DOSERR_ACCESS_DENIED, DOSERR_ACCESS_DENIED},
+    {ETXTBSY, DOSERR_ACCESS_DENIED, DOSERR_ACCESS_DENIED},
+    {EEXIST, DOSERR_FILE_EXISTS, DOSERR_FILE_EXISTS},
+    {EXDEV, DOSERR_NOT_SAME_DEVICE, DOSERR_NOT_SAME_DEVICE},
+    {EMFILE, DOSERR_TOO_MANY_OPEN, DOSERR_TOO_MANY_OPEN},
+    {ENFILE, DOSERR_TOO_MANY_OPEN, DOSERR_TOO_MANY_OPEN},
+    {EBADF, DOSERR_INVALID_HANDLE, DOSERR_INVALID_HANDLE},
+    {ENOMEM, DOSERR_INSUFFICIENT_MEMORY, DOSERR_INSUFFICIENT_MEMORY},
+    {EINVAL, DOSERR_FUNCTION, DOSERR_FUNCTION},
+    {ESPIPE, DOSERR_SEEK, DOSERR_SEEK},
+    {ENOSPC, DOSERR_DISK_FULL, DOSERR_DISK_FULL},
+    {EDQUOT, DOSERR_DISK_FULL, DOSERR_DISK_FULL},
+    {EFBIG, DOSERR_DISK_FULL, DOSERR_DISK_FULL},
+    {EROFS, DOSERR_WRITE_PROTECT, DOSERR_WRITE_PROTECT},
+    {ENXIO, DOSERR_NOT_READY, DOSERR_NOT_READY},
+    {ENODEV, DOSERR_NOT_READY, DOSERR_NOT_READY},
+    {ENOMEDIUM, DOSERR_NOT_READY, DOSERR_NOT_READY},
+    {EIO, DOSERR_READ_FAULT, DOSERR_WRITE_FAULT},
+    {EPIPE, DOSERR_WRITE_FAULT, DOSERR_WRITE_FAULT},
+};
+
+struct ModeFlags {
+    OpenMode mode;
+    int flags;
+};
+constexpr ModeFlags k_mode_flags[] = {
+    {OpenMode::read, O_RDONLY},
+    {OpenMode::read_write, O_RDWR},
+    {OpenMode::create, O_RDWR | O_CREAT | O_TRUNC},
+};
+
+int g_last_error = DOSERR_NONE;
+bool g_critical_error = false;
+std::vector<std::unique_ptr<DosFile>> g_open_files;
+
+void succeed() { g_last_error = DOSERR_NONE; }
+
+int open_flags(OpenMode mode) {
+    for (const auto& entry : k_mode_flags)
+        if (entry.mode == mode) return entry.flags;
+    assert(false && "open mode missing from the flags table");
+    return O_RDONLY;
+}
+
+bool is_open(const DosFile* file) {
+    return std::any_of(g_open_files.begin(), g_open_files.end(),
+                       [file](const auto& open) { return open.get() == file; });
+}
+
+DosFile* add_open_file(std::unique_ptr<DosFile> file) {
+    g_open_files.push_back(std::move(file));
+    return g_open_files.back().get();
+}
+
+std::string parent_of(const std::string& host_path) {
+    const std::size_t slash = host_path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+// Gives back what the line reads have read ahead, so that the host position is the file's.
+bool give_back_read_ahead(DosFile* file) {
+    const auto unread = off_t(file->ahead_end - file->ahead_start);
+    file->ahead_start = file->ahead_end = 0;
+    if (unread == 0) return true;
+    if (lseek(file->fd, -unread, SEEK_CUR) < 0) {
+        dos_fail_errno(errno, IoKind::other);
+        return false;
+    }
+    return true;
+}
+
+// The next byte for a line read, or -1 at the end of the file or on a failure.
+int next_byte(DosFile* file) {
+    if (file->ahead_start == file->ahead_end) {
+        ssize_t got;
+        do got = read(file->fd, file->ahead.data(), file->ahead.size());
+        while (got < 0 && errno == EINTR);
+        if (got < 0) dos_fail_errno(errno, IoKind::read);
+        if (got <= 0) return -1;
+        file->ahead_start = 0;
+        file->ahead_end = std::size_t(got);
+    }
+    return file->ahead[file->ahead_start++];
+}
+
+// Puts back the byte next_byte just returned.
+void unread_byte(DosFile* file) {
+    assert(file->ahead_start > 0);
+    --file->ahead_start;
+}
+
+DosFile* open_host(const std::string& host_path, OpenMode mode, bool text, int drive) {
+    int fd;
+    do fd = open(host_path.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        dos_fail_errno(errno, IoKind::other, host_path);
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // DOS opens no directory as a file
+        close(fd);
+        dos_fail(DOSERR_ACCESS_DENIED);
+        return nullptr;
+    }
+    auto file = std::make_unique<DosFile>();
+    file->fd = fd;
+    file->text = text;
+    file->drive = drive;
+    succeed();
+    return add_open_file(std::move(file));
+}
+
+int drive_of(const std::string& dos_name) {
+    if (dos_name.size() >= 2 && dos_name[1] == ':' && std::isalpha(static_cast<unsigned char>(dos_name[0])))
+        return std::toupper(static_cast<unsigned char>(dos_name[0])) - 'A';
+    return DEFAULT_DRIVE;
+}
+
+// The host path of a DOS name for a call, or false with the error set.
+bool host_path_for(const std::string& dos_name, std::string& host_path) {
+    const int error = dos_name.empty() ? DOSERR_FILE_NOT_FOUND : resolve_dos_name(dos_name, host_path);
+    if (error) dos_fail(error);
+    return error == DOSERR_NONE;
+}
+
+}  // namespace
+
+// --- errors -----------------------------------------------------------------------------------
+
+int dos_last_error() { return g_last_error; }
+
+void dos_set_last_error(int code) { g_last_error = code; }
+
+bool dos_critical_error() { return g_critical_error; }
+
+void dos_clear_critical_error() { g_critical_error = false; }
+
+void dos_fail(int code) {
+    assert(code != DOSERR_NONE);
+    g_last_error = code;
+    if (code >= FIRST_CRITICAL_ERROR && code <= LAST_CRITICAL_ERROR) g_critical_error = true;
+}
+
+void dos_fail_errno(int host_errno, IoKind kind, const std::string& host_path) {
+    int code = DOSERR_GENERAL_FAILURE;
+    for (const auto& entry : k_errno_codes)
+        if (entry.host_errno == host_errno) code = kind == IoKind::write ? entry.write_code : entry.code;
+    struct stat st {};
+    if (code == DOSERR_FILE_NOT_FOUND && !host_path.empty() &&
+        (stat(parent_of(host_path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        code = DOSERR_PATH_NOT_FOUND;
+    dos_fail(code);
+}
+
+// --- opening and closing ------------------------------------------------------------------------
+
+void dos_reset(const MachineConfig&) {
+    dos_close_all();
+    g_last_error = DOSERR_NONE;
+    g_critical_error = false;
+}
+
+DosFile* dos_open(const std::string& dos_name, OpenMode mode, bool text) {
+    std::string host_path;
+    if (!host_path_for(dos_name, host_path)) return nullptr;
+    return open_host(host_path, mode, text, drive_of(dos_name));
+}
+
+DosFile* dos_open_host(const std::string& host_path, OpenMode mode, bool text) {
+    if (host_path.empty()) {
+        dos_fail(DOSERR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    return open_host(host_path, mode, text, DEFAULT_DRIVE);
+}
+
+DosFile* dos_open_device(const std::string& device_name) {
+    std::string upper_name = device_name;
+    std::transform(upper_name.begin(), upper_name.end(), upper_name.begin(),
+                   [](unsigned char ch) { return char(std::toupper(ch)); });
+    for (const auto& device : k_devices) {
+        if (upper_name != device.name || !device.present()) continue;
+        auto file = std::make_unique<DosFile>();
+        file->device = true;
+        succeed();
+        return add_open_file(std::move(file));
+    }
+    dos_fail(DOSERR_FILE_NOT_FOUND);
+    return nullptr;
+}
+
+bool dos_is_device(DosFile* file) {
+    assert(is_open(file));
+    return file->device;
+}
+
+int dos_close(DosFile* file) {
+    assert(is_open(file));
+    const int fd = file->fd;
+    std::erase_if(g_open_files, [file](const auto& open) { return open.get() == file; });
+    if (fd >= 0 && close(fd) != 0) {
+        dos_fail_errno(errno, IoKind::write);
+        return -1;
+    }
+    succeed();
+    return 0;
+}
+
+void dos_close_all() {
+    for (const auto& file : g_open_files)
+        if (file->fd >= 0) close(file->fd);
+    g_open_files.clear();
+}
+
+// --- transfers ----------------------------------------------------------------------------------
+
+int dos_seek(DosFile* file, long position) {
+    assert(is_open(file));
+    if (file->device) {
+        succeed();
+        return 0;
+    }
+    if (position < 0) {
+        dos_fail(DOSERR_FUNCTION);
+        return -1;
+    }
+    file->ahead_start = file->ahead_end = 0;
+    if (lseek(file->fd, off_t(position), SEEK_SET) < 0) {
+        dos_fail_errno(errno, IoKind::other);
+        return -1;
+    }
+    succeed();
+    return 0;
+}
+
+long dos_tell(DosFile* file) {
+    assert(is_open(file));
+    if (file->device) return 0;
+    const off_t host = lseek(file->fd, 0, SEEK_CUR);
+    if (host < 0) {
+        dos_fail_errno(errno, IoKind::other);
+        return -1;
+    }
+    succeed();
+    return long(host) - long(file->ahead_end - file->ahead_start);
+}
+
+long dos_file_length(DosFile* file) {
+    assert(is_open(file));
+    struct stat st {};
+    if (file->device) return 0;
+    if (fstat(file->fd, &st) != 0) {
+        dos_fail_errno(errno, IoKind::other);
+        return -1;
+    }
+    succeed();
+    return long(st.st_size);
+}
+
+long dos_read(DosFile* file, void* buffer, long bytes) {
+    assert(is_open(file) && buffer && bytes >= 0);
+    if (file->device) {
+        dos_fail(DOSERR_ACCESS_DENIED);
+        return -1;
+    }
+    if (!give_back_read_ahead(file)) return -1;
+    auto* out = static_cast<uint8_t*>(buffer);
+    long done = 0;
+    while (done < bytes) {
+        const ssize_t got = read(file->fd, out + done, std::size_t(bytes - done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            dos_fail_errno(errno, IoKind::read);
+            return -1;
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    succeed();
+    return done;
+}
+
+long dos_write(DosFile* file, const void* buffer, long bytes) {
+    assert(is_open(file) && buffer && bytes >= 0);
+    if (file->device) {
+        dos_fail(DOSERR_ACCESS_DENIED);
+        return -1;
+    }
+    if (!give_back_read_ahead(file)) return -1;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    long done = 0;
+    while (done < bytes) {
+        const ssize_t put = write(file->fd, in + done, std::size_t(bytes - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) {
+            const int host_errno = errno;
+            dos_fail_errno(host_errno, IoKind::write);
+            // DOS reports a full disk as a short count, not as a failed call.
+            const bool full = host_errno == ENOSPC || host_errno == EDQUOT || host_errno == EFBIG;
+            return full ? done : -1;
+        }
+        done += put;
+    }
+    file->written = true;
+    succeed();
+    return done;
+}
+
+int dos_commit(DosFile* file) {
+    assert(is_open(file));
+    if (!file->device && fsync(file->fd) != 0) {
+        dos_fail_errno(errno, IoKind::write);
+        return -1;
+    }
+    succeed();
+    return 0;
+}
+
+bool dos_read_line(DosFile* file, char* buffer, int size) {
+    assert(is_open(file) && buffer && size > 0);
+    if (file->device) {
+        dos_fail(DOSERR_ACCESS_DENIED);
+        buffer[0] = '\0';
+        return false;
+    }
+    succeed();
+    int count = 0;
+    while (count < size - 1) {
+        int ch = next_byte(file);
+        if (ch < 0) break;
+        if (file->text && ch == CTRL_Z) {  // stays unread, so the file keeps ending here
+            unread_byte(file);
+            break;
+        }
+        if (file->text && ch == '\r') {
+            const int after = next_byte(file);
+            if (after >= 0) unread_byte(file);
+            if (after == '\n') continue;
+        }
+        buffer[count++] = char(ch);
+        if (ch == '\n') break;
+    }
+    buffer[count] = '\0';
+    return count > 0;
+}
+
+// --- device control -----------------------------------------------------------------------------
+
+int dos_ioctl_info(DosFile* file) {
+    assert(is_open(file));
+    succeed();
+    if (file->device) return IOCTL_IS_DEVICE;
+    return (file->drive & IOCTL_DRIVE_MASK) | (file->written ? 0 : IOCTL_NOT_WRITTEN);
+}
+
+int dos_ioctl_output_status(DosFile* file) {
+    assert(is_open(file));
+    succeed();
+    return OUTPUT_READY;
+}
+
+// --- names --------------------------------------------------------------------------------------
+
+int dos_delete(const std::string& dos_name) {
+    std::string host_path;
+    if (!host_path_for(dos_name, host_path)) return -1;
+    struct stat st {};
+    if (lstat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        dos_fail(DOSERR_ACCESS_DENIED);
+        return -1;
+    }
+    if (unlink(host_path.c_str()) != 0) {
+        dos_fail_errno(errno, IoKind::other, host_path);
+        return -1;
+    }
+    succeed();
+    return 0;
+}
+
+int dos_rename(const std::string& old_name, const std::string& new_name) {
+    std::string old_path, new_path;
+    if (!host_path_for(old_name, old_path) || !host_path_for(new_name, new_path)) return -1;
+    struct stat st {};
+    if (lstat(old_path.c_str(), &st) != 0) {
+        dos_fail_errno(errno, IoKind::other, old_path);
+        return -1;
+    }
+    if (lstat(new_path.c_str(), &st) == 0) {  // DOS never replaces a file by renaming
+        dos_fail(DOSERR_ACCESS_DENIED);
+        return -1;
+    }
+    if (rename(old_path.c_str(), new_path.c_str()) != 0) {
+        dos_fail_errno(errno, IoKind::other, new_path);
+        return -1;
+    }
+    succeed();
+    return 0;
+}
+
+bool dos_exists(const std::string& dos_name) {
+    std::string host_path;
+    if (!host_path_for(dos_name, host_path)) return false;
+    struct stat st {};
+    if (stat(host_path.c_str(), &st) != 0) {
+        dos_fail_errno(errno, IoKind::other, host_path);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        dos_fail(DOSERR_FILE_NOT_FOUND);
+        return false;
+    }
+    succeed();
+    return true;
+}
+
+}  // namespace pc

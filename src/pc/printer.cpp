@@ -1,0 +1,92 @@
+// The printer device of the modelled PC: bytes go unchanged to the configured destination, a
+// file (appended) or the standard input of a command, opened on the first byte. Also the BIOS
+// print-screen service, which copies the text screen to the printer.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "pc/dos.h"
+#include "pc/dos_internal.h"
+#include "pc/internal.h"
+#include "pc/video.h"
+
+namespace pc {
+namespace {
+
+constexpr char PIPE_MARK = '|';
+
+struct Printer {
+    std::string destination;
+    std::FILE* out = nullptr;
+    bool pipe = false;
+};
+Printer g_printer;
+
+// A destination without a "/" is a DOS name in the current directory (matched as DOS names
+// are, whatever its case on the disk); with one it is a host path.
+std::string file_destination(const std::string& destination) {
+    if (destination.find('/') != std::string::npos) return destination;
+    return dos_host_path(destination);
+}
+
+bool open_printer() {
+    const std::string& destination = g_printer.destination;
+    if (!destination.empty() && destination[0] == PIPE_MARK) {
+        // A command that ends early must make the printer fail, not end the program.
+        std::signal(SIGPIPE, SIG_IGN);
+        g_printer.out = popen(destination.c_str() + 1, "w");
+        g_printer.pipe = true;
+    } else {
+        const std::string path = file_destination(destination);
+        g_printer.out = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+        g_printer.pipe = false;
+    }
+    return g_printer.out != nullptr;
+}
+
+// One byte to the printer as the BIOS printer service sends it, without DOS error state: 0, or
+// the DOS error code of a printer that cannot be opened or written. A failed printer is closed,
+// so that the next byte tries it afresh.
+int printer_put(uint8_t byte) {
+    if (!g_printer.out && !open_printer()) return DOSERR_NOT_READY;
+    if (std::fputc(byte, g_printer.out) != EOF) return DOSERR_NONE;
+    printer_flush();
+    return DOSERR_WRITE_FAULT;
+}
+
+}  // namespace
+
+void printer_reset(const MachineConfig& config) {
+    printer_flush();
+    g_printer.destination = config.printer;
+}
+
+int printer_write_byte(uint8_t byte) {
+    const int error = printer_put(byte);
+    if (error == DOSERR_NONE) return 0;
+    dos_fail(error);
+    return -1;
+}
+
+void printer_flush() {
+    if (!g_printer.out) return;
+    if (g_printer.pipe)
+        pclose(g_printer.out);
+    else
+        std::fclose(g_printer.out);
+    g_printer.out = nullptr;
+}
+
+void print_screen_service() {
+    const ScreenView view = read_screen_view();
+    for (int row = 0; row < view.rows; ++row) {
+        for (int col = 0; col < view.cols; ++col) {
+            const uint8_t ch = view.chars[std::size_t(row * view.cols + col)];
+            // An empty cell prints as a space, as the BIOS does; a failing printer ends it.
+            if (printer_put(ch == 0 ? ' ' : ch) != DOSERR_NONE) return;
+        }
+        if (printer_put('\r') != DOSERR_NONE || printer_put('\n') != DOSERR_NONE) return;
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The real program in a real terminal: tmux on a private socket, 80 x 25, tmux-256color, UTF-8.
+# Start-up, a help window opened with F1 and closed with ESC, the exit question, the farewell.
+# Usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP
+set -u
+
+binary=${1:?usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP}
+help_file=${2:?usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP}
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "tmux is not installed: terminal test skipped"
+    exit 0
+fi
+
+socket=vardek-test-$$
+work=$(mktemp -d)
+cleanup() {
+    tmux -L "$socket" kill-server >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+cp "$help_file" "$work/vardek.hlp" || exit 1
+
+capture() { tmux -L "$socket" capture-pane -p -t vardek; }
+
+fail() {
+    echo "FAIL: $1"
+    echo "--- last screen ---"
+    capture
+    echo "-------------------"
+    exit 1
+}
+
+# Polls the pane until `text` is on it (or, with "gone", is not), at most 10 seconds.
+wait_for() {
+    local text=$1 want=${2:-shown}
+    local deadline=$(($(date +%s) + 10))
+    while :; do
+        if capture | grep -qF -- "$text"; then
+            [ "$want" = shown ] && return 0
+        else
+            [ "$want" = gone ] && return 0
+        fi
+        [ "$(date +%s)" -ge "$deadline" ] && fail "timed out waiting for '$text' ($want)"
+        sleep 0.05
+    done
+}
+
+keys() { tmux -L "$socket" send-keys -t vardek "$@"; }
+
+# The pane keeps running after the program ends, so that what it left on the shell stays visible.
+tmux -L "$socket" -f /dev/null new-session -d -s vardek -x 80 -y 25 -c "$work" \
+    "unset VARDEK_CONSOLE VARDEK_KEYS VARDEK_SCREEN VARDEK_SCREEN_ATTRS VARDEK_SNAP_PNG ESCDELAY;
+     export TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8;
+     '$binary'; echo \"vardek exit status \$?\"; exec sleep 600" ||
+    { echo "FAIL: cannot start tmux"; exit 1; }
+
+wait_for "Version 1.13"
+wait_for "Press any key to continue."
+keys Space
+wait_for "V A R D E K  II   M A I N  M E N U"
+wait_for "Press any key to continue." gone
+
+keys F1
+wait_for "ESC to exit"
+# ESC goes alone, and the next key only after the screen shows it arrived (past the escape delay).
+keys Escape
+wait_for "ESC to exit" gone
+wait_for "V A R D E K  II   M A I N  M E N U"
+
+keys F10
+wait_for "OK to exit VARDEK II. <Y,N>"
+keys Y
+wait_for "vardek exit status"
+wait_for "THANK YOU FOR USING VARDEK II."
+wait_for "REMEMBER TO BACK UP YOUR DATA."
+capture | grep -qF "vardek exit status 0" || fail "the program did not end with status 0"
+[ -f "$work/VARDEK.INF" ] || fail "VARDEK.INF was not created"
+
+echo "PASS: terminal.tmux"
+exit 0
