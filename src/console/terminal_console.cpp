@@ -208,6 +208,7 @@ void TerminalConsole::write_stdout(const std::string& text) {
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+    if (!text.empty()) line_open_ = text.back() != '\n';
 }
 
 bool TerminalConsole::read_input(int timeout_ms) {
@@ -273,6 +274,8 @@ bool TerminalConsole::poll_key(pc::KeyEvent& key) {
 
 void TerminalConsole::finish(int) {
     if (!started_) {
+        // As DOS did before its prompt, so that the shell's prompt starts a line of its own.
+        if (line_open_) std::fputc('\n', stdout);
         std::fflush(stdout);
         return;
     }
@@ -293,6 +296,7 @@ void TerminalConsole::finish(int) {
         if (!line.empty()) out += line + "\n";
     }
     out += kept_stdout_;
+    if (!kept_stdout_.empty() && kept_stdout_.back() != '\n') out += '\n';
     kept_stdout_.clear();
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);

@@ -54,7 +54,8 @@ private:
     int cursor_visibility_ = -1;
     int read_errors_ = 0;
     KeyDecoder decoder_;
-    std::string kept_stdout_;
+    std::string kept_stdout_;  // written while the screen is in use, printed after it
+    bool line_open_ = false;   // the last text written straight out did not end a line
 };
 
 }  // namespace console

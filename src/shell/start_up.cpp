@@ -49,9 +49,13 @@ void put_at(int row, int col, const char* text) {
 
 void open_help_file() {
     g_help_file = pc::dos_open(HELP_FILE, pc::OpenMode::read, true);
-    if (!g_help_file)
-        g_help_file = pc::dos_open_host(VARDEK_DATA_DIR "/vardek.hlp", pc::OpenMode::read, true);
-    if (!g_help_file) show_error(ERR_HELP_OPEN);
+    if (g_help_file) return;
+    // The installed copy is the fallback; a failure reports why the current directory's failed.
+    int error = pc::dos_last_error();
+    g_help_file = pc::dos_open_host(VARDEK_DATA_DIR "/vardek.hlp", pc::OpenMode::read, true);
+    if (g_help_file) return;
+    pc::dos_set_last_error(error);
+    show_error(ERR_HELP_OPEN);
 }
 
 // Makes the stored screen type agree with the display that is attached.

@@ -186,7 +186,7 @@ int read_help_index(pc::DosFile* file, HelpIndex* index) {
     for (int t = 0; t < HELP_TOPICS; ++t) {
         long start = index->offsets[2 * t];
         long end = index->offsets[2 * t + 1];
-        if (end < start) return -1;
+        if (end < start || end > length) return -1;
     }
     return 0;
 }

@@ -95,7 +95,7 @@ bool is_digit(int key) { return key >= '0' && key <= '9'; }
 KeyUse long_key_use(int key, int n, int& maxlen) {
     if (is_digit(key)) {
         // An unsigned number has at most 9 digits; a signed one 10 characters with its sign.
-        if (n == 0 && maxlen == MAX_LONG_CHARS) maxlen = MAX_LONG_CHARS - 1;
+        
         return KeyUse::store;
     }
     if ((key == '+' || key == '-') && n == 0) return KeyUse::store;

@@ -7,7 +7,7 @@
 //   expected.snap    the snapshots the run must append to VARDEK_SCREEN
 //   expected-files/  files the run must leave, byte for byte
 //   status           the exit status (3, a script that runs out, when absent)
-//   stderr           text the standard error must contain
+//   stderr, stdout   text the standard error or output must contain
 // UPDATE_GOLDEN=1 rewrites expected.snap from the run (review the diff before committing).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,16 +65,18 @@ std::vector<std::string> environment_for(const fs::path& case_dir, const fs::pat
 struct RunResult {
     int status = -1;
     std::string stderr_text;
+    std::string stdout_text;
 };
 
 RunResult run_program(const fs::path& run_dir, const std::vector<std::string>& env) {
     fs::path err_path = run_dir / "stderr.txt";
+    fs::path out_path = run_dir / "stdout.txt";
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(run_dir.c_str()) != 0) _exit(120);
         FILE* err = std::freopen(err_path.c_str(), "w", stderr);
         FILE* in = std::freopen("/dev/null", "r", stdin);
-        FILE* out = std::freopen("/dev/null", "w", stdout);
+        FILE* out = std::freopen(out_path.c_str(), "w", stdout);
         if (!err || !in || !out) _exit(121);
         std::vector<char*> envp;
         for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
@@ -100,6 +102,7 @@ RunResult run_program(const fs::path& run_dir, const std::vector<std::string>& e
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     else if (WIFSIGNALED(wstatus)) result.status = 128 + WTERMSIG(wstatus);
     result.stderr_text = read_file(err_path);
+    result.stdout_text = read_file(out_path);
     return result;
 }
 
@@ -133,11 +136,12 @@ TEST_P(Scenario, Runs) {
     int expected_status = 3;
     if (fs::exists(case_dir / "status")) expected_status = std::stoi(read_file(case_dir / "status"));
     EXPECT_EQ(result.status, expected_status) << "stderr: " << result.stderr_text;
-    if (fs::exists(case_dir / "stderr")) {
-        std::string wanted = read_file(case_dir / "stderr");
+    for (auto [name, text] : {std::pair{"stderr", result.stderr_text},
+                              std::pair{"stdout", result.stdout_text}}) {
+        if (!fs::exists(case_dir / name)) continue;
+        std::string wanted = read_file(case_dir / name);
         while (!wanted.empty() && wanted.back() == '\n') wanted.pop_back();
-        EXPECT_NE(result.stderr_text.find(wanted), std::string::npos)
-            << "stderr was: " << result.stderr_text;
+        EXPECT_NE(text.find(wanted), std::string::npos) << name << " was: " << text;
     }
 
     std::string actual = read_file(run_dir / "screen.snap");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real terminal: tmux on a private socket, 80 x 25, tmux-256color, UTF-8.
-# Start-up, a help window opened with F1 and closed with ESC, the exit question, the farewell.
+# Start-up, a resize below 80 x 25 and back, a help window opened with F1 and closed with ESC,
+# the exit question, the farewell left on the shell.
 # Usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP
 set -u
 
@@ -62,6 +63,13 @@ wait_for "Press any key to continue."
 keys Space
 wait_for "V A R D E K  II   M A I N  M E N U"
 wait_for "Press any key to continue." gone
+
+# Too small a terminal shows a notice; grown again, the screen is redrawn whole.
+tmux -L "$socket" resize-window -t vardek -x 70 -y 20
+wait_for "Please enlarge the terminal to 80 x 25"
+tmux -L "$socket" resize-window -t vardek -x 80 -y 25
+wait_for "Please enlarge the terminal" gone
+wait_for "V A R D E K  II   M A I N  M E N U"
 
 keys F1
 wait_for "ESC to exit"

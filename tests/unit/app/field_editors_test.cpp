@@ -255,7 +255,10 @@ TEST(NavigateKey, F9ShowsTheDataFileListAndStaysOnTheField) {
     rmdir(dir);
 }
 
-// A note box: the inside of rows 5-8, columns 10-15 is 2 rows of 4 cells.
+// A note box: the inside of rows 5-8, columns 10-15 is 2 rows of 4 cells. ENTER is one of the
+// editor's own keys there.
+constexpr int BOX_END_KEYS[] = {KEY_ESC, KEY_F10, 0};
+
 class TextBox : public ::testing::Test {
 protected:
     Window win{};
@@ -299,7 +302,7 @@ TEST_F(TextBox, KeysMoveWriteAndDelete) {
         std::memcpy(buffer, "abcdefgh", 9);
         test::type(c.keys);
         int end_key = 0;
-        edit_text_box(win, buffer, &end_key, END_KEYS);
+        edit_text_box(win, buffer, &end_key, BOX_END_KEYS);
         EXPECT_EQ(std::string(buffer, 8), c.text) << c.keys;
         EXPECT_EQ(shown(), c.text) << c.keys;
         EXPECT_EQ(cursor_ctl(0, 0, CUR_ROW), c.row) << c.keys;
@@ -313,7 +316,7 @@ TEST_F(TextBox, KeysMoveWriteAndDelete) {
 TEST_F(TextBox, DeleteRedrawsWithTheHalfCursor) {
     test::type("{DEL}{ESC}");
     int end_key = 0;
-    edit_text_box(win, buffer, &end_key, END_KEYS);
+    edit_text_box(win, buffer, &end_key, BOX_END_KEYS);
     EXPECT_EQ(end_key, KEY_ESC);
     int start = 0, end = 0;
     pc::video_get_cursor_shape(start, end);

@@ -321,8 +321,8 @@ TEST(MarkCells, NothingInGraphicsModes) {
     set_video_mode(16);
     cursor_ctl(2, 2, CUR_SET);
     put_chars(3, 'A', 15, 0);
-    std::string before = pc::format_snapshot(1, 0, true);
     cursor_ctl(2, 2, CUR_SET);
+    std::string before = pc::format_snapshot(1, 0, true);
     mark_cells(3, MARK_REVERSE);
     EXPECT_EQ(pc::format_snapshot(1, 0, true), before);
 }

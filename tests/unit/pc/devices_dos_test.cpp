@@ -1,0 +1,252 @@
+// DOS files of the modelled PC: names resolved case-insensitively inside their drive, reads,
+// writes and positions, text-mode lines, error codes and the critical-error flag, and the
+// directory search's 8.3 names.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "devices_fixture.h"
+#include "pc/dos.h"
+
+namespace pctest {
+namespace {
+
+class DosNames : public Devices {
+protected:
+    void SetUp() override {
+        Devices::SetUp();
+        make_file("Data/abc.SPC", "abc");
+        make_file("Data/Sub/x.txt", "x");
+        make_file("Mix.txt", "lower");
+        make_file("MIX.TXT", "upper");
+        make_file("Disk/data/ABC.SPC", "disk");
+        pc::MachineConfig config;
+        config.drives['D'] = (dir / "Disk").string();
+        start(config);
+    }
+};
+
+TEST_F(DosNames, ResolveInsideTheDriveWhateverTheCase) {
+    const std::string disk = (dir / "Disk").string();
+    struct Case {
+        const char* dos_name;
+        std::string host_path;  // empty: cannot be mapped
+    };
+    const Case cases[] = {
+        {"DATA\\ABC.spc", "Data/abc.SPC"},
+        {"data/abc.spc", "Data/abc.SPC"},
+        {"\\DATA\\ABC.SPC", "Data/abc.SPC"},  // the drive's root, never the host's
+        {"DATA\\\\.\\abc.spc", "Data/abc.SPC"},
+        {"DATA\\SUB\\..\\ABC.SPC", "Data/abc.SPC"},
+        {"DATA\\NEW.spc", "Data/NEW.spc"},  // a new name keeps its case
+        {"NEWDIR\\Data\\ABC.SPC", "NEWDIR/Data/ABC.SPC"},
+        {"Mix.txt", "Mix.txt"},  // an exact match wins over the other case
+        {"mix.TXT", "MIX.TXT"},
+        {"/etc/passwd", "etc/passwd"},
+        {"E:\\DATA\\ABC.SPC", "Data/abc.SPC"},  // a drive without a directory: the current one
+        {"D:\\DATA\\abc.spc", disk + "/data/ABC.SPC"},
+        {"d:data\\abc.spc", disk + "/data/ABC.SPC"},
+        {"D:\\", disk},
+        {"..\\ABC.SPC", ""},
+        {"DATA\\..\\..\\etc\\passwd", ""},
+        {"D:\\DATA\\..\\..\\Mix.txt", ""},
+        {"...\\Mix.txt", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pc::dos_host_path(c.dos_name), c.host_path) << c.dos_name;
+}
+
+TEST_F(DosNames, MissingDriveDirectoryIsADriveNotReady) {
+    pc::MachineConfig config;
+    config.drives['A'] = (dir / "no-disk").string();
+    start(config);
+    EXPECT_EQ(pc::dos_open("A:\\ABC.SPC", pc::OpenMode::read), nullptr);
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_NOT_READY);
+    EXPECT_TRUE(pc::dos_critical_error());
+
+    pc::dos_clear_critical_error();
+    EXPECT_FALSE(pc::dos_exists("A:ABC.SPC"));
+    EXPECT_TRUE(pc::dos_critical_error());
+    pc::dos_clear_critical_error();
+    EXPECT_TRUE(pc::dos_find_files("A:\\*.spc").empty());
+    EXPECT_TRUE(pc::dos_critical_error());
+
+    // A missing file on a ready drive is an ordinary error.
+    pc::dos_clear_critical_error();
+    EXPECT_EQ(pc::dos_open("C:\\NONE.SPC", pc::OpenMode::read), nullptr);
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_FILE_NOT_FOUND);
+    EXPECT_FALSE(pc::dos_critical_error());
+}
+
+TEST_F(Devices, ReadWriteSeekAndLength) {
+    std::filesystem::create_directory(dir / "Data");
+    pc::DosFile* file = pc::dos_open("DATA\\NEW.spc", pc::OpenMode::create);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Data" / "NEW.spc"));
+    EXPECT_EQ(pc::dos_write(file, "0123456789", 10), 10);
+    EXPECT_EQ(pc::dos_tell(file), 10);
+    EXPECT_EQ(pc::dos_file_length(file), 10);
+
+    char got[16] = {};
+    ASSERT_EQ(pc::dos_seek(file, 3), 0);
+    EXPECT_EQ(pc::dos_read(file, got, 4), 4);
+    EXPECT_EQ(std::string(got, 4), "3456");
+    EXPECT_EQ(pc::dos_write(file, "ab", 2), 2) << "a write right after a read";
+    EXPECT_EQ(pc::dos_read(file, got, 16), 3) << "a short read at the end";
+    EXPECT_EQ(pc::dos_read(file, got, 16), 0);
+    ASSERT_EQ(pc::dos_seek(file, 12), 0);  // past the end: the gap reads as zeros
+    EXPECT_EQ(pc::dos_write(file, "Z", 1), 1);
+    EXPECT_EQ(pc::dos_file_length(file), 13);
+    EXPECT_EQ(pc::dos_commit(file), 0);
+    EXPECT_EQ(pc::dos_close(file), 0);
+    EXPECT_EQ(file_bytes("Data/NEW.spc"), std::string("0123456ab9\0\0Z", 13));
+
+    file = pc::dos_open("data\\new.SPC", pc::OpenMode::read_write);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_file_length(file), 13);
+    pc::dos_close(file);
+    file = pc::dos_open("data\\new.SPC", pc::OpenMode::create);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_file_length(file), 0) << "create empties an existing file";
+    pc::dos_close(file);
+}
+
+TEST_F(Devices, TextModeLines) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool text;
+        int size;
+        std::vector<std::string> lines;  // what each read gives until it returns false
+    };
+    const Case cases[] = {
+        {"CR LF as LF, lone CR kept, Ctrl-Z ends", std::string("one\r\ntwo\nthree\rx\r\n\x1A" "after"),
+         true, 80, {"one\n", "two\n", "three\rx\n"}},
+        {"binary keeps CR and Ctrl-Z", std::string("one\r\n\x1A" "after"), false, 80,
+         {"one\r\n", "\x1A" "after"}},
+        {"a short buffer splits a line", "abcdef\r\ngh", true, 4, {"abc", "def", "\n", "gh"}},
+        {"CR LF split by the buffer", "abc\r\nd", true, 4, {"abc", "\n", "d"}},
+        {"empty file", "", true, 80, {}},
+    };
+    for (const Case& c : cases) {
+        make_file("T.TXT", c.bytes);
+        pc::DosFile* file = pc::dos_open("T.TXT", pc::OpenMode::read, c.text);
+        ASSERT_NE(file, nullptr) << c.what;
+        std::vector<std::string> lines;
+        char buffer[80];
+        while (lines.size() < 10 && pc::dos_read_line(file, buffer, c.size)) lines.push_back(buffer);
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_FALSE(pc::dos_read_line(file, buffer, c.size)) << c.what << ": the end stays the end";
+        pc::dos_close(file);
+    }
+}
+
+TEST_F(Devices, LineReadsKeepTheFilePosition) {
+    make_file("T.TXT", "one\r\ntwo\r\nthree\r\n");
+    pc::DosFile* file = pc::dos_open("T.TXT", pc::OpenMode::read, true);
+    ASSERT_NE(file, nullptr);
+    char buffer[80];
+    ASSERT_TRUE(pc::dos_read_line(file, buffer, sizeof buffer));
+    EXPECT_EQ(pc::dos_tell(file), 5) << "the position counts the dropped CR";
+    char raw[5] = {};
+    EXPECT_EQ(pc::dos_read(file, raw, 5), 5);
+    EXPECT_EQ(std::string(raw, 5), "two\r\n") << "a block read continues after the line";
+    ASSERT_TRUE(pc::dos_read_line(file, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "three\n");
+    ASSERT_EQ(pc::dos_seek(file, 5), 0);
+    ASSERT_TRUE(pc::dos_read_line(file, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "two\n");
+    pc::dos_close(file);
+}
+
+TEST_F(Devices, ErrorCodes) {
+    make_file("Data/abc.SPC", "abc");
+    make_file("B.SPC", "b");
+    struct Case {
+        const char* what;
+        bool (*call)();
+        int error;
+    };
+    const Case cases[] = {
+        {"open a missing file", [] { return pc::dos_open("DATA\\NONE.SPC", pc::OpenMode::read) != nullptr; },
+         pc::DOSERR_FILE_NOT_FOUND},
+        {"open in a missing directory",
+         [] { return pc::dos_open("NODIR\\ABC.SPC", pc::OpenMode::read) != nullptr; }, pc::DOSERR_PATH_NOT_FOUND},
+        {"create in a missing directory",
+         [] { return pc::dos_open("NODIR\\ABC.SPC", pc::OpenMode::create) != nullptr; }, pc::DOSERR_PATH_NOT_FOUND},
+        {"open a directory", [] { return pc::dos_open("DATA", pc::OpenMode::read) != nullptr; },
+         pc::DOSERR_ACCESS_DENIED},
+        {"open a name above the root", [] { return pc::dos_open("..\\B.SPC", pc::OpenMode::read) != nullptr; },
+         pc::DOSERR_PATH_NOT_FOUND},
+        {"delete a missing file", [] { return pc::dos_delete("NONE.SPC") == 0; }, pc::DOSERR_FILE_NOT_FOUND},
+        {"rename a missing file", [] { return pc::dos_rename("NONE.SPC", "X.SPC") == 0; },
+         pc::DOSERR_FILE_NOT_FOUND},
+        {"rename onto an existing file", [] { return pc::dos_rename("B.SPC", "data\\ABC.spc") == 0; },
+         pc::DOSERR_ACCESS_DENIED},
+        {"exists: a missing file", [] { return pc::dos_exists("DATA\\NONE.SPC"); }, pc::DOSERR_FILE_NOT_FOUND},
+        {"exists: a directory is no file", [] { return pc::dos_exists("data"); }, pc::DOSERR_FILE_NOT_FOUND},
+        {"open an absent device", [] { return pc::dos_open_device("XMSXXXX0") != nullptr; },
+         pc::DOSERR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        pc::dos_set_last_error(pc::DOSERR_NONE);
+        EXPECT_FALSE(c.call()) << c.what;
+        EXPECT_EQ(pc::dos_last_error(), c.error) << c.what;
+        EXPECT_FALSE(pc::dos_critical_error()) << c.what;
+    }
+    EXPECT_EQ(file_bytes("B.SPC"), "b");
+    EXPECT_EQ(file_bytes("Data/abc.SPC"), "abc") << "a failed rename replaces nothing";
+
+    // A successful call clears the code.
+    EXPECT_TRUE(pc::dos_exists("b.spc"));
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_NONE);
+    EXPECT_EQ(pc::dos_rename("b.spc", "DATA\\B2.spc"), 0);
+    EXPECT_EQ(file_bytes("Data/B2.spc"), "b");
+    EXPECT_EQ(pc::dos_delete("DATA\\b2.SPC"), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Data" / "B2.spc"));
+}
+
+TEST_F(Devices, FullDiskIsAShortWriteNotACriticalError) {
+    pc::DosFile* file = pc::dos_open_host("/dev/full", pc::OpenMode::read_write);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_write(file, "abc", 3), 0);
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_DISK_FULL);
+    EXPECT_FALSE(pc::dos_critical_error());
+    pc::dos_close(file);
+}
+
+TEST_F(Devices, FindFilesGivesSorted83NamesInUpperCase) {
+    for (const char* name : {"Data/zz.Spc", "Data/abc.spc", "Data/B.SPC", "Data/d.sp", "Data/NOEXT",
+                             "Data/dup.spc", "Data/DUP.SPC", "Data/longname1.spc", "Data/two.dots.spc",
+                             "Data/has space.spc", "Data/c.spcx", "Data/.hidden.spc", "Data/trail.",
+                             "Data/\xC3\xA4.spc", "Data/dir.spc/inside.spc", "top.spc"})
+        make_file(name, "x");
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"DATA\\*.spc", {"ABC.SPC", "B.SPC", "DUP.SPC", "ZZ.SPC"}},
+        {"data/?.SPC", {"B.SPC"}},
+        {"DATA\\B?.SPC", {"B.SPC"}},  // "?" also matches the padding of a short name
+        {"DATA\\A*.*", {"ABC.SPC"}},
+        {"DATA\\*.*", {"ABC.SPC", "B.SPC", "D.SP", "DUP.SPC", "NOEXT", "ZZ.SPC"}},
+        {"DATA\\*", {"NOEXT"}},  // no extension in the pattern: names without one
+        {"DATA\\*.s?", {"D.SP"}},
+        {"*.spc", {"TOP.SPC"}},
+        {"C:*.spc", {"TOP.SPC"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::dos_find_files(c.pattern), c.names) << c.pattern;
+        EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_NONE) << c.pattern;
+    }
+    EXPECT_TRUE(pc::dos_find_files("DATA\\*.not").empty());
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_NO_MORE_FILES);
+    EXPECT_TRUE(pc::dos_find_files("MISSING\\*.spc").empty());
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_PATH_NOT_FOUND);
+}
+
+}  // namespace
+}  // namespace pctest

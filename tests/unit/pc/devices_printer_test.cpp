@@ -1,0 +1,129 @@
+// The printer device (bytes unchanged to a file or a command), the print-screen service's rows,
+// and the fixed clock.
+#include <string>
+
+#include "devices_fixture.h"
+#include "pc/dos.h"
+#include "pc/video.h"
+
+namespace pctest {
+namespace {
+
+const std::string k_bytes("a\nb\r\n\x0C\x1B@\x00\x1A\xFF", 11);
+
+class Printer : public Devices {
+protected:
+    void start_printer(const std::string& destination) {
+        pc::MachineConfig config;
+        config.printer = destination;
+        start(config);
+    }
+    static void print(const std::string& bytes) {
+        for (char ch : bytes) ASSERT_EQ(pc::printer_write_byte(uint8_t(ch)), 0);
+    }
+    // The screen as the print-screen service should send it: each row, then CR LF.
+    static std::string expected_rows(const std::vector<std::string>& rows, std::size_t cols) {
+        std::string out;
+        for (std::size_t r = 0; r < 25; ++r) {
+            std::string row = r < rows.size() ? rows[r] : "";
+            row.resize(cols, ' ');
+            out += row + "\r\n";
+        }
+        return out;
+    }
+};
+
+TEST_F(Printer, AppendsToAFileMatchedAsADosName) {
+    make_file("OUT.PRN", "old");
+    start_printer("out.prn");
+    print(k_bytes);
+    pc::printer_flush();
+    EXPECT_EQ(file_bytes("OUT.PRN"), "old" + k_bytes);
+    print("more");
+    pc::printer_flush();
+    EXPECT_EQ(file_bytes("OUT.PRN"), "old" + k_bytes + "more");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.prn"));
+}
+
+TEST_F(Printer, DefaultIsVardekPrnOpenedOnTheFirstByte) {
+    EXPECT_FALSE(std::filesystem::exists(dir / "VARDEK.PRN"));
+    print("x");
+    pc::printer_flush();
+    EXPECT_EQ(file_bytes("VARDEK.PRN"), "x");
+}
+
+TEST_F(Printer, PipesToACommand) {
+    start_printer("|cat > piped.out");
+    print(k_bytes);
+    pc::printer_flush();  // waits for the command
+    EXPECT_EQ(file_bytes("piped.out"), k_bytes);
+}
+
+TEST_F(Printer, UnwritableDestinationIsNotReady) {
+    start_printer((dir / "no-dir" / "x.prn").string());
+    EXPECT_EQ(pc::printer_write_byte('x'), -1);
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_NOT_READY);
+    EXPECT_TRUE(pc::dos_critical_error());
+}
+
+TEST_F(Printer, PrintScreenSendsEveryRowWithCrLf) {
+    start_printer("screen.prn");
+    pc::video_set_cursor(0, 0);
+    pc::video_write_char_attr('A', 0x1E, 1);
+    pc::video_set_cursor(1, 5);
+    pc::video_write_char_attr(0, 0x07, 1);  // an empty cell prints as a space
+    pc::video_set_cursor(24, 79);
+    pc::video_write_char_attr(0xC9, 0x07, 1);
+    pc::print_screen_service();
+    pc::printer_flush();
+    std::string last(79, ' ');
+    last += '\xC9';
+    std::vector<std::string> rows = {"A"};
+    rows.resize(25);
+    rows[24] = last;
+    EXPECT_EQ(file_bytes("screen.prn"), expected_rows(rows, 80));
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_NONE);
+}
+
+TEST_F(Printer, PrintScreenOfNarrowAndGraphicsModes) {
+    start_printer("screen.prn");
+    ASSERT_EQ(pc::video_set_mode(1), 0);
+    pc::video_set_cursor(3, 39);
+    pc::video_write_char_attr('Z', 0x07, 1);
+    pc::print_screen_service();
+    pc::printer_flush();
+    std::vector<std::string> rows(4);
+    rows[3] = std::string(39, ' ') + "Z";
+    EXPECT_EQ(file_bytes("screen.prn"), expected_rows(rows, 40));
+
+    std::filesystem::remove(dir / "screen.prn");
+    ASSERT_EQ(pc::video_set_mode(4), 0);
+    pc::video_set_cursor(2, 1);
+    pc::video_write_char_attr('Q', 3, 1);
+    pc::print_screen_service();
+    pc::printer_flush();
+    rows = std::vector<std::string>(3);
+    rows[2] = " Q";
+    EXPECT_EQ(file_bytes("screen.prn"), expected_rows(rows, 40));
+}
+
+TEST_F(Devices, FixedClockStandsStill) {
+    pc::MachineConfig config;
+    config.clock_fixed = true;
+    config.clock = {1991, 2, 28, 23, 59, 58};
+    start(config);
+    for (int i = 0; i < 2; ++i) {
+        const pc::DosDate date = pc::dos_get_date();
+        const pc::DosTime time = pc::dos_get_time();
+        EXPECT_EQ(date.year, 1991);
+        EXPECT_EQ(date.month, 2);
+        EXPECT_EQ(date.day, 28);
+        EXPECT_EQ(time.hour, 23);
+        EXPECT_EQ(time.minute, 59);
+        EXPECT_EQ(time.second, 58);
+        EXPECT_EQ(time.hundredths, 0);
+    }
+}
+
+}  // namespace
+}  // namespace pctest
