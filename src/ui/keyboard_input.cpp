@@ -73,7 +73,7 @@ FieldResult type_field(int maxlen, int* end_key, const int* end_keys, Use use) {
                 result.operator_key = key;
                 return result;
             }
-            if (n == 0) blank_field(field_cells);
+            if (n == 0) blank_field(maxlen);
             put_char(key);
             result.typed.push_back(static_cast<char>(key));
         } else if (in_key_list(key, end_keys)) {
@@ -95,7 +95,7 @@ bool is_digit(int key) { return key >= '0' && key <= '9'; }
 KeyUse long_key_use(int key, int n, int& maxlen) {
     if (is_digit(key)) {
         // An unsigned number has at most 9 digits; a signed one 10 characters with its sign.
-        
+        if (n == 0 && maxlen == MAX_LONG_CHARS) maxlen = MAX_LONG_CHARS - 1;
         return KeyUse::store;
     }
     if ((key == '+' || key == '-') && n == 0) return KeyUse::store;

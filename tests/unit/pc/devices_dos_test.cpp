@@ -94,7 +94,8 @@ TEST_F(Devices, ReadWriteSeekAndLength) {
     EXPECT_EQ(pc::dos_read(file, got, 4), 4);
     EXPECT_EQ(std::string(got, 4), "3456");
     EXPECT_EQ(pc::dos_write(file, "ab", 2), 2) << "a write right after a read";
-    EXPECT_EQ(pc::dos_read(file, got, 16), 3) << "a short read at the end";
+    EXPECT_EQ(pc::dos_read(file, got, 16), 1) << "a short read at the end";
+    EXPECT_EQ(got[0], '9');
     EXPECT_EQ(pc::dos_read(file, got, 16), 0);
     ASSERT_EQ(pc::dos_seek(file, 12), 0);  // past the end: the gap reads as zeros
     EXPECT_EQ(pc::dos_write(file, "Z", 1), 1);
