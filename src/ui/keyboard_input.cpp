@@ -73,7 +73,7 @@ FieldResult type_field(int maxlen, int* end_key, const int* end_keys, Use use) {
                 result.operator_key = key;
                 return result;
             }
-            if (n == 0) blank_field(maxlen);
+            if (n == 0) blank_field(field_cells);
             put_char(key);
             result.typed.push_back(static_cast<char>(key));
         } else if (in_key_list(key, end_keys)) {
