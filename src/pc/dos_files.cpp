@@ -10,7 +10,6 @@
 #include <cassert>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -304,7 +303,10 @@ int dos_seek(DosFile* file, long position) {
 
 long dos_tell(DosFile* file) {
     assert(is_open(file));
-    if (file->device) return 0;
+    if (file->device) {
+        succeed();
+        return 0;
+    }
     const off_t host = lseek(file->fd, 0, SEEK_CUR);
     if (host < 0) {
         dos_fail_errno(errno, IoKind::other);
@@ -316,8 +318,11 @@ long dos_tell(DosFile* file) {
 
 long dos_file_length(DosFile* file) {
     assert(is_open(file));
+    if (file->device) {
+        succeed();
+        return 0;
+    }
     struct stat st {};
-    if (file->device) return 0;
     if (fstat(file->fd, &st) != 0) {
         dos_fail_errno(errno, IoKind::other);
         return -1;

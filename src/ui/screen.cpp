@@ -269,7 +269,7 @@ void mark_cells(int count, int how) {
     int mode = pc::video_get_mode();
     if (!is_text_mode(mode) || hercules_page(mode)) return;
     int row = cursor_row(), col = cursor_col();
-    for (int c = col; c < col + count && c <= 81; ++c) {
+    for (int c = col; c < col + count && c <= LAST_MARK_COLUMN; ++c) {
         cursor_ctl(row, c, CUR_SET);
         uint16_t cell = pc::video_read_char_attr();
         uint8_t attr = marked_attribute(static_cast<uint8_t>(cell >> 8), how);

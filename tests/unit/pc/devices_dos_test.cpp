@@ -1,9 +1,6 @@
 // DOS files of the modelled PC: names resolved case-insensitively inside their drive, reads,
 // writes and positions, text-mode lines, error codes and the critical-error flag, and the
 // directory search's 8.3 names.
-#include <sys/stat.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
