@@ -108,7 +108,7 @@ int open_flags(OpenMode mode) {
     return O_RDONLY;
 }
 
-bool is_open(const DosFile* file) {
+[[maybe_unused]] bool is_open(const DosFile* file) {
     return std::any_of(g_open_files.begin(), g_open_files.end(),
                        [file](const auto& open) { return open.get() == file; });
 }
@@ -427,7 +427,7 @@ int dos_ioctl_info(DosFile* file) {
     return (file->drive & IOCTL_DRIVE_MASK) | (file->written ? 0 : IOCTL_NOT_WRITTEN);
 }
 
-int dos_ioctl_output_status(DosFile* file) {
+int dos_ioctl_output_status([[maybe_unused]] DosFile* file) {
     assert(is_open(file));
     succeed();
     return OUTPUT_READY;
