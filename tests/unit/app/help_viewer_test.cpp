@@ -100,9 +100,10 @@ protected:
         g_settings.colours[COL_HELP] = {14, 6, 4};  // yellow on brown, red frame
         g_text_fg = 15;
         g_text_bg = 1;
-        dir_ = fs::temp_directory_path() /
-               ("vardek_help_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';  // parameterised tests: one folder, removed at the end
+        dir_ = fs::temp_directory_path() / ("vardek_help_" + std::to_string(::getpid()) + "_" + name);
         fs::create_directories(dir_);
         test::console().on_wait = [this] {
             waits_.rows.emplace_back();
