@@ -333,6 +333,7 @@ long dos_file_length(DosFile* file) {
 
 long dos_read(DosFile* file, void* buffer, long bytes) {
     assert(is_open(file) && buffer && bytes >= 0);
+    display_tick();
     if (file->device) {
         dos_fail(DOSERR_ACCESS_DENIED);
         return -1;
@@ -356,6 +357,7 @@ long dos_read(DosFile* file, void* buffer, long bytes) {
 
 long dos_write(DosFile* file, const void* buffer, long bytes) {
     assert(is_open(file) && buffer && bytes >= 0);
+    display_tick();
     if (file->device) {
         dos_fail(DOSERR_ACCESS_DENIED);
         return -1;

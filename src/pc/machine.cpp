@@ -49,6 +49,7 @@ KeySource* g_keys = nullptr;
 Display* g_display = nullptr;
 long g_allocations = 0;
 std::chrono::steady_clock::time_point g_last_show{};
+bool g_video_dirty = false;  // video memory changed since the display was last shown
 
 const AdapterBios& adapter_bios(Adapter adapter) {
     for (const auto& entry : k_adapter_bios)
@@ -117,10 +118,17 @@ void program_exit(int status) {
 }
 
 void video_changed() {
-    if (std::chrono::steady_clock::now() - g_last_show >= SHOW_INTERVAL) show_display();
+    g_video_dirty = true;
+    display_tick();
+}
+
+void display_tick() {
+    if (g_video_dirty && std::chrono::steady_clock::now() - g_last_show >= SHOW_INTERVAL)
+        show_display();
 }
 
 void show_display() {
+    g_video_dirty = false;
     g_last_show = std::chrono::steady_clock::now();
     if (g_display) g_display->show();
 }

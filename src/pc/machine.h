@@ -77,6 +77,10 @@ Display* display();
 // Called by the device services after a write to video memory: shows the display when the
 // last showing is more than 50 ms old, so that long work stays visible.
 void video_changed();
+// Called during long work that does not touch video memory (file and printer transfers):
+// shows changes still unseen once the last showing is 50 ms old, so that a "Please Wait" line
+// written just before the work appears whole.
+void display_tick();
 // Shows the display now (before waiting for a key).
 void show_display();
 // Rings the console's bell (character 7 to the console).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc/dos.h"
+#include "pc/machine.h"
 #include "pc/dos_internal.h"
 #include "pc/internal.h"
 #include "pc/video.h"
@@ -62,6 +63,7 @@ void printer_reset(const MachineConfig& config) {
 }
 
 int printer_write_byte(uint8_t byte) {
+    display_tick();
     const int error = printer_put(byte);
     if (error == DOSERR_NONE) return 0;
     dos_fail(error);

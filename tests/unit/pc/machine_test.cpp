@@ -1,7 +1,9 @@
 // The machine as a whole: what each adapter puts into the BIOS data area, which modes and ports
 // it has, the memory map's regions, and the buffer allocator's failure hook.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "pc/ems.h"
@@ -109,6 +111,29 @@ TEST_F(Machine, TheNthAllocationFailsAndOnlyThatOne) {
     pc::free_buffer(fourth);
     start(pc::Adapter::ega, 3);
     EXPECT_EQ(pc::allocations_made(), 0) << "machine_init starts the count again";
+}
+
+}  // namespace
+}  // namespace pctest
+
+namespace pctest {
+namespace {
+
+// Video changes are shown at most every 50 ms; a change made just after a showing is shown
+// by the next transfer once the 50 ms have passed, so a line written before long work appears.
+TEST_F(Machine, UnseenChangesAreShownByTheNextTickAfter50Ms) {
+    pc::show_display();
+    int shows = console.shows;
+    put(0, 0, 'P', 0x07);
+    EXPECT_EQ(console.shows, shows) << "within 50 ms of the last showing";
+    pc::display_tick();
+    EXPECT_EQ(console.shows, shows);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    pc::display_tick();
+    EXPECT_EQ(console.shows, shows + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    pc::display_tick();
+    EXPECT_EQ(console.shows, shows + 1) << "nothing new to show";
 }
 
 }  // namespace
