@@ -27,6 +27,9 @@ int g_constant_size = 0;
 int g_individuals = 0;
 int g_label_by_number = 0;
 int g_auto_mode = 0;
+int g_calc_means = 1;
+int g_grid = 0;
+int g_avg_n = 0;
 HistogramLimits g_histogram_limits;
 
 namespace {
@@ -97,6 +100,9 @@ void init_globals() {
     g_individuals = 0;
     g_label_by_number = 0;
     g_auto_mode = 0;
+    g_calc_means = 1;
+    g_grid = 0;
+    g_avg_n = 0;
     g_histogram_limits = HistogramLimits{};
     g_settings = Settings{};
 }
