@@ -2,7 +2,9 @@
 // items drawn from one table; the engine draws it and runs its key loop.
 #include <array>
 
+#include "datafile/file_job.h"
 #include "pc/machine.h"
+#include "shell/install_screens.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "ui/globals.h"
@@ -44,8 +46,20 @@ int run_chart_print_menu() { return run_menu(MENU_CHART_PRINT); }
 int run_file_maintenance_menu() { return run_menu(MENU_FILE_MAINTENANCE); }
 int run_installation_menu() { return run_menu(MENU_INSTALLATION); }
 
-// The data file jobs, Pareto analysis, file maintenance and the installation screens are not
-// part of this build yet: their keys ring the bell.
+// The items that work on one data file.
+int enter_variables_data() { return run_file_job(KIND_VARIABLES, JOB_ENTER_DATA, DEST_SCREEN); }
+int enter_attributes_data() { return run_file_job(KIND_ATTRIBUTES, JOB_ENTER_DATA, DEST_SCREEN); }
+int chart_variables() { return run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_SCREEN); }
+int study_process() { return run_file_job(KIND_VARIABLES, JOB_PROCESS_STUDY, DEST_SCREEN); }
+int chart_attributes() { return run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_SCREEN); }
+int print_variables_data() { return run_file_job(KIND_VARIABLES, JOB_PRINT_DATA, DEST_PRINTER); }
+int print_attributes_data() { return run_file_job(KIND_ATTRIBUTES, JOB_PRINT_DATA, DEST_PRINTER); }
+int print_variables_chart() { return run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_PRINTER); }
+int print_process_study() { return run_file_job(KIND_VARIABLES, JOB_PROCESS_STUDY, DEST_PRINTER); }
+int print_attributes_chart() { return run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_PRINTER); }
+
+// Pareto analysis and file maintenance are not part of this build yet: their keys ring the
+// bell.
 constexpr MenuHandler NOT_YET = beep_handler;
 
 constexpr MenuEntry MENU_TREE[] = {
@@ -58,18 +72,20 @@ constexpr MenuEntry MENU_TREE[] = {
        {8, "INSTALL VARDEK II", run_installation_menu},
        {10, "QUIT TO DOS", nullptr}}}},
     {MENU_DATA_ENTRY, "           D A T A  E N T R Y  M E N U", 1,
-     {{{2, "VARIABLES DATA", NOT_YET}, {4, "ATTRIBUTES DATA", NOT_YET}}}},
+     {{{2, "VARIABLES DATA", enter_variables_data},
+       {4, "ATTRIBUTES DATA", enter_attributes_data}}}},
     {MENU_DATA_ANALYSIS, "        D A T A  A N A L Y S I S  M E N U", 3,
-     {{{2, "X, XBAR, R CHARTS", NOT_YET},
-       {3, "PROCESS CAPABILITY", NOT_YET},
-       {4, "P, C, & U CHARTS", NOT_YET},
+     {{{2, "X, XBAR, R CHARTS", chart_variables},
+       {3, "PROCESS CAPABILITY", study_process},
+       {4, "P, C, & U CHARTS", chart_attributes},
        {5, "PARETO ANALYSIS", NOT_YET}}}},
     {MENU_DATA_PRINT, "           D A T A  P R I N T  M E N U", 4,
-     {{{2, "VARIABLES DATA", NOT_YET}, {4, "ATTRIBUTES DATA", NOT_YET}}}},
+     {{{2, "VARIABLES DATA", print_variables_data},
+       {4, "ATTRIBUTES DATA", print_attributes_data}}}},
     {MENU_CHART_PRINT, "       C H A R T  P R I N T I N G   M E N U", 5,
-     {{{2, "X, XBAR, R CHARTS", NOT_YET},
-       {3, "PROCESS CAPABILITY", NOT_YET},
-       {4, "P, C, & U CHARTS", NOT_YET},
+     {{{2, "X, XBAR, R CHARTS", print_variables_chart},
+       {3, "PROCESS CAPABILITY", print_process_study},
+       {4, "P, C, & U CHARTS", print_attributes_chart},
        {5, "PARETO ANALYSIS", NOT_YET}}}},
     {MENU_FILE_MAINTENANCE, "             F I L E  M A I N T E N A N C E ", 6,
      {{{2, "PACK A FILE", NOT_YET},
@@ -78,11 +94,11 @@ constexpr MenuEntry MENU_TREE[] = {
        {5, "ASCII -> VARDEK II", NOT_YET},
        {6, "VARDEK -> VARDEK II", NOT_YET}}}},
     {MENU_INSTALLATION, "      V A R D E K  II  I N S T A L L A T I O N", 2,
-     {{{2, "SET SCREEN COLORS", NOT_YET},
-       {3, "SET SCREEN TYPE", NOT_YET},
-       {4, "SET COMPANY INFORMATION", NOT_YET},
-       {5, "SET HEADER INFORMATION", NOT_YET},
-       {6, "SET PRINTER TYPE", NOT_YET},
+     {{{2, "SET SCREEN COLORS", set_screen_colours},
+       {3, "SET SCREEN TYPE", set_screen_type},
+       {4, "SET COMPANY INFORMATION", set_company_info},
+       {5, "SET HEADER INFORMATION", set_header_labels},
+       {6, "SET PRINTER TYPE", set_printer_type},
        {8, "SAVE CHANGES TO DISK", write_settings}}}},
 };
 
