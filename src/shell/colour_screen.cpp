@@ -13,10 +13,10 @@
 #include "ui/messages.h"
 #include "ui/popup.h"
 #include "ui/screen.h"
+#include "ui/help_topics.h"
 
 namespace {
 
-constexpr int HELP_COLOURS = 15;
 constexpr int HELP_LINE_SELECT = 6;
 constexpr int HELP_LINE_EDIT = 7;
 constexpr int NAME_ROW = 1;

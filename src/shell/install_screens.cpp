@@ -12,6 +12,7 @@
 #include "ui/messages.h"
 #include "ui/popup.h"
 #include "ui/screen.h"
+#include "ui/help_topics.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ constexpr const char* PRINTERS[5] = {
     "NO GRAPHICS PRINTER", "IBM GRAPHICS PRINTER", "EPSON FX-80, RX-80", "EPSON LQ SERIES ",
     "HP LASERJET PRINTERS",
 };
-constexpr int HELP_COMPANY = 14;
-constexpr int HELP_HEADER_LABELS = 17;
-constexpr int HELP_SCREEN_TYPE = 18;
-constexpr int HELP_PRINTER = 48;
 constexpr int HELP_LINE_SELECT = 6;
 constexpr int HELP_LINE_FIELDS = 9;
 constexpr int SHOWN_KEYS[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1};  // F1, F10
@@ -251,7 +248,7 @@ int set_printer_type() {
     put_at(4, 25, "-----   -------------   -------");
     int current = g_settings.gfx_printer;
     if (current < 0 || current > 4) current = 0;  // a value the file should not hold
-    ChoiceList list{PRINTERS, 5, 5, 5, colours.text_fg, HELP_PRINTER};
+    ChoiceList list{PRINTERS, 5, 5, 5, colours.text_fg, HELP_PRINTER_TYPE};
     int choice = run_choice_list(list, current);
     if (choice >= 0) g_settings.gfx_printer = static_cast<int16_t>(choice);
     return close_over_menu(win, handle);

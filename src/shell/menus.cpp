@@ -12,6 +12,7 @@
 #include "ui/keyboard_input.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
+#include "ui/help_topics.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int print_attributes_chart() { return run_file_job(KIND_ATTRIBUTES, JOB_CHART_DA
 constexpr MenuHandler NOT_YET = beep_handler;
 
 constexpr MenuEntry MENU_TREE[] = {
-    {MENU_MAIN, "        V A R D E K  II   M A I N  M E N U", 0,
+    {MENU_MAIN, "        V A R D E K  II   M A I N  M E N U", HELP_MAIN_MENU,
      {{{2, "DATA ENTRY", run_data_entry_menu},
        {3, "DATA ANALYSIS", run_data_analysis_menu},
        {4, "PRINT DATA", run_data_print_menu},
@@ -71,29 +72,29 @@ constexpr MenuEntry MENU_TREE[] = {
        {6, "FILE MAINTENANCE", run_file_maintenance_menu},
        {8, "INSTALL VARDEK II", run_installation_menu},
        {10, "QUIT TO DOS", nullptr}}}},
-    {MENU_DATA_ENTRY, "           D A T A  E N T R Y  M E N U", 1,
+    {MENU_DATA_ENTRY, "           D A T A  E N T R Y  M E N U", HELP_DATA_ENTRY_MENU,
      {{{2, "VARIABLES DATA", enter_variables_data},
        {4, "ATTRIBUTES DATA", enter_attributes_data}}}},
-    {MENU_DATA_ANALYSIS, "        D A T A  A N A L Y S I S  M E N U", 3,
+    {MENU_DATA_ANALYSIS, "        D A T A  A N A L Y S I S  M E N U", HELP_DATA_ANALYSIS_MENU,
      {{{2, "X, XBAR, R CHARTS", chart_variables},
        {3, "PROCESS CAPABILITY", study_process},
        {4, "P, C, & U CHARTS", chart_attributes},
        {5, "PARETO ANALYSIS", NOT_YET}}}},
-    {MENU_DATA_PRINT, "           D A T A  P R I N T  M E N U", 4,
+    {MENU_DATA_PRINT, "           D A T A  P R I N T  M E N U", HELP_DATA_PRINT_MENU,
      {{{2, "VARIABLES DATA", print_variables_data},
        {4, "ATTRIBUTES DATA", print_attributes_data}}}},
-    {MENU_CHART_PRINT, "       C H A R T  P R I N T I N G   M E N U", 5,
+    {MENU_CHART_PRINT, "       C H A R T  P R I N T I N G   M E N U", HELP_CHART_PRINT_MENU,
      {{{2, "X, XBAR, R CHARTS", print_variables_chart},
        {3, "PROCESS CAPABILITY", print_process_study},
        {4, "P, C, & U CHARTS", print_attributes_chart},
        {5, "PARETO ANALYSIS", NOT_YET}}}},
-    {MENU_FILE_MAINTENANCE, "             F I L E  M A I N T E N A N C E ", 6,
+    {MENU_FILE_MAINTENANCE, "             F I L E  M A I N T E N A N C E ", HELP_FILE_MAINTENANCE_MENU,
      {{{2, "PACK A FILE", NOT_YET},
        {3, "DELETE FILE", NOT_YET},
        {4, "VARDEK II -> ASCII", NOT_YET},
        {5, "ASCII -> VARDEK II", NOT_YET},
        {6, "VARDEK -> VARDEK II", NOT_YET}}}},
-    {MENU_INSTALLATION, "      V A R D E K  II  I N S T A L L A T I O N", 2,
+    {MENU_INSTALLATION, "      V A R D E K  II  I N S T A L L A T I O N", HELP_INSTALLATION_MENU,
      {{{2, "SET SCREEN COLORS", set_screen_colours},
        {3, "SET SCREEN TYPE", set_screen_type},
        {4, "SET COMPANY INFORMATION", set_company_info},

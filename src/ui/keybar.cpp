@@ -15,6 +15,7 @@
 #include "ui/messages.h"
 #include "ui/popup.h"
 #include "ui/screen.h"
+#include "ui/help_topics.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr const char* KEY_LABELS[10] = {
 
 constexpr int MAX_DIRECTORY_ENTRIES = 128;
 constexpr int SPC_HEADER_SIZE = 482;
-constexpr int HELP_DIRECTORY = 9;
 
 // Kinds of data file by the absolute value of the header's first word.
 constexpr const char* FILE_KINDS[] = {nullptr, "Variables", "Attributes", "Pareto"};
@@ -113,7 +113,7 @@ void run_directory_list(Directory& d) {
     show_page(d);
     int marker = 1;
     for (;;) {
-        int next = navigate_key(0, marker, entries_on_page(d), HELP_DIRECTORY, KEYS, MOVES);
+        int next = navigate_key(0, marker, entries_on_page(d), HELP_FILE_LIST, KEYS, MOVES);
         switch (next) {
             case -13:
                 choose_entry(d, marker);

@@ -11,6 +11,7 @@
 #include "ui/globals.h"
 #include "ui/keyboard_input.h"
 #include "ui/screen.h"
+#include "ui/help_topics.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ struct NamePrompt {
     int help_topic;
 };
 constexpr NamePrompt NAME_PROMPTS[] = {
-    {ASK_PATH, "PATH", 30, false, 12},
-    {ASK_FILE, "FILE", 8, true, 13},
-    {ASK_ASCII_FILE, "ASCII FILE", 8, true, 47},
+    {ASK_PATH, "PATH", 30, false, HELP_PATH_PROMPT},
+    {ASK_FILE, "FILE", 8, true, HELP_FILE_PROMPT},
+    {ASK_ASCII_FILE, "ASCII FILE", 8, true, HELP_ASCII_FILE_PROMPT},
 };
 
 // The Y/N questions and where they stand on row 24.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "help_compiler.h"
+#include "ui/help_topics.h"
 
 namespace fs = std::filesystem;
 
@@ -252,6 +253,18 @@ TEST(HelpSource, CompilesWithTheShellTopics) {
         EXPECT_FALSE(text.empty()) << "topic " << t.topic;
         for (const std::string& word : t.words)
             EXPECT_NE(text.find(word), std::string::npos) << "topic " << t.topic << ": " << word;
+    }
+}
+
+// The help file the build makes holds a text for every topic a screen of the program shows,
+// and none breaks the viewer's limits (the compiler refused the build otherwise).
+TEST(HelpFile, EveryTopicTheProgramShowsHasAText) {
+    std::string file = read_file(VARDEK_BINARY_DIR "/vardek.hlp");
+    ASSERT_FALSE(file.empty()) << "vardek.hlp was not built";
+    EXPECT_LT(file.size(), 65536u);
+    for (int topic : ALL_HELP_TOPICS) {
+        std::string text = topic_text(file, topic);
+        EXPECT_GT(text.size(), 40u) << "topic " << topic;
     }
 }
 
