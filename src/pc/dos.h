@@ -69,6 +69,9 @@ int dos_ioctl_output_status(DosFile* file);
 
 int dos_delete(const std::string& dos_name);
 int dos_rename(const std::string& old_name, const std::string& new_name);
+// Renames old_name to new_name, replacing new_name if it exists, in one step: at no moment is
+// neither file there.
+int dos_replace(const std::string& old_name, const std::string& new_name);
 bool dos_exists(const std::string& dos_name);
 
 // Directory search: the 8.3 names (upper case) of the plain files matching a pattern such as

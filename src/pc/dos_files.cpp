@@ -473,6 +473,22 @@ int dos_rename(const std::string& old_name, const std::string& new_name) {
     return 0;
 }
 
+int dos_replace(const std::string& old_name, const std::string& new_name) {
+    std::string old_path, new_path;
+    if (!host_path_for(old_name, old_path) || !host_path_for(new_name, new_path)) return -1;
+    struct stat st {};
+    if (lstat(new_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        dos_fail(DOSERR_ACCESS_DENIED);
+        return -1;
+    }
+    if (rename(old_path.c_str(), new_path.c_str()) != 0) {
+        dos_fail_errno(errno, IoKind::other, old_path);
+        return -1;
+    }
+    succeed();
+    return 0;
+}
+
 bool dos_exists(const std::string& dos_name) {
     std::string host_path;
     if (!host_path_for(dos_name, host_path)) return false;

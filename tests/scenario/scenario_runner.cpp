@@ -6,6 +6,7 @@
 //   no-help          when present, vardek.hlp is not put into the run directory
 //   expected.snap    the snapshots the run must append to VARDEK_SCREEN
 //   expected-files/  files the run must leave, byte for byte
+//   absent           names (one a line) of files the run must not leave
 //   status           the exit status (3, a script that runs out, when absent)
 //   stderr, stdout   text the standard error or output must contain
 // UPDATE_GOLDEN=1 rewrites expected.snap from the run (review the diff before committing).
@@ -160,6 +161,12 @@ TEST_P(Scenario, Runs) {
             ASSERT_TRUE(fs::exists(run_dir / relative)) << relative << " was not left";
             EXPECT_TRUE(read_file(entry.path()) == read_file(run_dir / relative))
                 << relative << " differs from the expected bytes";
+        }
+    }
+    std::istringstream absent(read_file(case_dir / "absent"));
+    for (std::string name; std::getline(absent, name);) {
+        if (!name.empty()) {
+            EXPECT_FALSE(fs::exists(run_dir / name)) << name << " was left";
         }
     }
     if (!HasFailure()) fs::remove_all(run_dir);

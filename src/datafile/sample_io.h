@@ -1,0 +1,38 @@
+// Moving variables samples between their packed records on disk and the 96-byte samples in
+// memory, and reading a data file's headers with the checks that keep a damaged file out.
+#pragma once
+
+#include "datafile/spc_format.h"
+
+namespace pc { struct DosFile; }
+
+constexpr int TRANSFER_READ = 0, TRANSFER_WRITE = 1;
+
+// Reads (TRANSFER_READ) count consecutive variables records starting at byte `position` into
+// samples[0..count-1], or writes (TRANSFER_WRITE) samples[0..count-1] there in one block.
+// record_length is variables_record_length(header). Returns 0 or -1; a failure has been
+// reported ("Insufficient memory.", "SPC file read error.", "Error writting to file."), except
+// a read of no records or at a negative position, which reports nothing. A failed read leaves
+// the samples as they were.
+int transfer_samples(pc::DosFile* file, const VariablesHeader& header, VariablesSample* samples,
+                     long position, int record_length, long count, int direction);
+
+// The headers of a data file as read by read_data_file_headers: the common header and the
+// kind header that its type mark names.
+struct DataFileHeaders {
+    SpcFileHeader file;
+    VariablesHeader variables;    // |type_mark| 1
+    AttributesHeader attributes;  // type_mark 2
+    ParetoBlock pareto;           // type_mark 3
+};
+
+// Any file with samples (variables or attributes), for read_data_file_headers.
+constexpr int KIND_WITH_SAMPLES = 0;
+
+// Reads the common header and the kind header of an open data file and checks them. `kind` is
+// the kind the caller accepts: KIND_VARIABLES, KIND_ATTRIBUTES, KIND_PARETO or
+// KIND_WITH_SAMPLES. Returns the file's kind (1, 2 or 3), or -1 after showing "Wrong type of
+// SPC File." (a type mark of another kind) or "SPC file read error." (a header that cannot be
+// read, a sample_size outside 1..10, a defect_count outside 0..10, an entry_count outside
+// 0..36). Only reads: the file is never changed.
+int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);

@@ -1,0 +1,157 @@
+// Packing and deleting data files. The pack writes the kept samples, renumbered, to NAME.$$$,
+// flushes it and renames it over NAME.spc in one step, so that the data file is either the old
+// one or the packed one at every moment; any failure leaves NAME.spc as it was.
+#include "maintenance/pack_delete.h"
+
+#include <cstring>
+#include <string>
+
+#include "datafile/block_io.h"
+#include "datafile/sample_io.h"
+#include "datafile/spc_format.h"
+#include "pc/dos.h"
+#include "shell/settings.h"
+#include "ui/keybar.h"
+#include "ui/messages.h"
+#include "ui/window.h"
+
+namespace {
+
+constexpr int HELP_LINE_PLEASE_WAIT = 3;
+
+// <data path>\NAME.<extension> for the settings' file name.
+std::string companion_file(const char* extension) {
+    std::string name(g_settings.file_name, strnlen(g_settings.file_name, 8));
+    name += '.';
+    name += extension;
+    return data_file_path(name.c_str());
+}
+
+// The menu screen's frame, whose colours the help line takes.
+Window menu_frame() {
+    const ColourTriple& colours = g_settings.colours[COL_DATA_ENTRY];
+    return Window{1, 1, 22, 80, colours.text_fg, colours.text_bg, 0, colours.frame_fg,
+                  colours.text_bg, BOX_SINGLE_H_DOUBLE_V};
+}
+
+int write_variables_header(pc::DosFile* copy, const VariablesHeader& header) {
+    const VariablesHeaderBytes bytes = encode_variables_header(header);
+    return write_block(copy, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1);
+}
+
+int write_attributes_header(pc::DosFile* copy, const AttributesHeader& header) {
+    const AttributesHeaderBytes bytes = encode_attributes_header(header);
+    return write_block(copy, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1);
+}
+
+// Copies the variables header and the kept records, renumbered, then the header again with the
+// kept count. 0, or -1 once the failure has been reported.
+int copy_variables(pc::DosFile* data, pc::DosFile* copy, VariablesHeader header) {
+    if (write_variables_header(copy, header) != 0) return -1;
+    const long records = header.reading_count / header.sample_size;
+    const int length = variables_record_length(header);
+    long read_at = VARIABLES_RECORDS_OFFSET, write_at = VARIABLES_RECORDS_OFFSET;
+    long next = 1;
+    for (long k = 0; k < records; ++k, read_at += length) {
+        VariablesSample sample{};
+        if (transfer_samples(data, header, &sample, read_at, length, 1, TRANSFER_READ) != 0)
+            return -1;
+        if (is_deleted(sample.head.note)) continue;
+        sample.head.sample_no = static_cast<int16_t>(next);
+        if (transfer_samples(copy, header, &sample, write_at, length, 1, TRANSFER_WRITE) != 0)
+            return -1;
+        write_at += length;
+        ++next;
+    }
+    header.reading_count = static_cast<uint16_t>((next - 1) * header.sample_size);
+    return write_variables_header(copy, header);
+}
+
+// The same for an attributes file, whose records are the same on disk and in memory.
+int copy_attributes(pc::DosFile* data, pc::DosFile* copy, AttributesHeader header) {
+    if (write_attributes_header(copy, header) != 0) return -1;
+    long read_at = ATTRIBUTES_RECORDS_OFFSET, write_at = ATTRIBUTES_RECORDS_OFFSET;
+    long next = 1;
+    for (long k = 0; k < header.group_count; ++k, read_at += ATTRIBUTES_SAMPLE_SIZE) {
+        AttributesSampleBytes bytes;
+        if (read_block(data, bytes.data(), bytes.size(), read_at, 1) != 0) {
+            show_error(ERR_SPC_READ);
+            return -1;
+        }
+        AttributesSample sample = decode_attributes_sample(bytes);
+        if (is_deleted(sample.head.note)) continue;
+        sample.head.sample_no = static_cast<int16_t>(next);
+        bytes = encode_attributes_sample(sample);
+        if (write_block(copy, bytes.data(), bytes.size(), write_at, 1) != 0) return -1;
+        write_at += ATTRIBUTES_SAMPLE_SIZE;
+        ++next;
+    }
+    header.group_count = static_cast<uint16_t>(next - 1);
+    return write_attributes_header(copy, header);
+}
+
+// Writes the whole packed copy and flushes it to the disk: 0, or -1 once reported.
+int write_packed_copy(pc::DosFile* data, pc::DosFile* copy, int kind, const DataFileHeaders& headers) {
+    const SpcFileHeaderBytes bytes = encode_spc_file_header(headers.file);
+    if (write_block(copy, bytes.data(), bytes.size(), 0, 1) != 0) return -1;
+    show_help_line(menu_frame(), HELP_LINE_PLEASE_WAIT);
+    const int copied = kind == KIND_VARIABLES ? copy_variables(data, copy, headers.variables)
+                                              : copy_attributes(data, copy, headers.attributes);
+    if (copied != 0) return -1;
+    if (pc::dos_commit(copy) != 0) {
+        show_error(ERR_WRITE);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int pack_file() {
+    ask(ASK_FILE);
+    const std::string data_name = companion_file("spc");
+    const std::string copy_name = companion_file("$$$");
+    pc::DosFile* data = pc::dos_open(data_name, pc::OpenMode::read_write);
+    if (!data) {
+        show_error(ERR_SPC_OPEN);
+        return 1;
+    }
+    pc::DosFile* copy = pc::dos_open(copy_name, pc::OpenMode::create);
+    if (!copy) {
+        show_error(ERR_SPC_OPEN);
+        pc::dos_close(data);
+        return 1;
+    }
+
+    DataFileHeaders headers;
+    const int kind = read_data_file_headers(data, KIND_WITH_SAMPLES, headers);
+    bool packed = kind > 0 && ask(ASK_PACK) == 1 && write_packed_copy(data, copy, kind, headers) == 0;
+    if (pc::dos_close(copy) != 0 && packed) {
+        show_error(ERR_WRITE);
+        packed = false;
+    }
+    pc::dos_close(data);
+    if (packed && pc::dos_replace(copy_name, data_name) != 0) {
+        show_error(ERR_DOS_IO);
+        packed = false;
+    }
+    if (!packed) pc::dos_delete(copy_name);
+    return 1;
+}
+
+int delete_file() {
+    ask(ASK_FILE);
+    const std::string data_name = companion_file("spc");
+    if (!pc::dos_exists(data_name)) {
+        show_error(ERR_SPC_OPEN);
+        return 1;
+    }
+    if (ask(ASK_DELETE) != 1) return 1;
+    if (pc::dos_delete(data_name) != 0) {
+        show_error(ERR_DOS_IO);
+        return 1;
+    }
+    const std::string note_name = companion_file("not");
+    if (pc::dos_exists(note_name) && pc::dos_delete(note_name) != 0) show_error(ERR_DOS_IO);
+    return 1;
+}
