@@ -3,6 +3,7 @@
 #include <array>
 
 #include "datafile/file_job.h"
+#include "maintenance/pack_delete.h"
 #include "pc/machine.h"
 #include "shell/install_screens.h"
 #include "shell/settings.h"
@@ -59,8 +60,8 @@ int print_variables_chart() { return run_file_job(KIND_VARIABLES, JOB_CHART_DATA
 int print_process_study() { return run_file_job(KIND_VARIABLES, JOB_PROCESS_STUDY, DEST_PRINTER); }
 int print_attributes_chart() { return run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_PRINTER); }
 
-// Pareto analysis and file maintenance are not part of this build yet: their keys ring the
-// bell.
+// Pareto analysis, the ASCII exchange and the conversion are not part of this build yet:
+// their keys ring the bell.
 constexpr MenuHandler NOT_YET = beep_handler;
 
 constexpr MenuEntry MENU_TREE[] = {
@@ -89,8 +90,8 @@ constexpr MenuEntry MENU_TREE[] = {
        {4, "P, C, & U CHARTS", print_attributes_chart},
        {5, "PARETO ANALYSIS", NOT_YET}}}},
     {MENU_FILE_MAINTENANCE, "             F I L E  M A I N T E N A N C E ", HELP_FILE_MAINTENANCE_MENU,
-     {{{2, "PACK A FILE", NOT_YET},
-       {3, "DELETE FILE", NOT_YET},
+     {{{2, "PACK A FILE", pack_file},
+       {3, "DELETE FILE", delete_file},
        {4, "VARDEK II -> ASCII", NOT_YET},
        {5, "ASCII -> VARDEK II", NOT_YET},
        {6, "VARDEK -> VARDEK II", NOT_YET}}}},
