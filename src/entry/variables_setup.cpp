@@ -1,6 +1,6 @@
 // The four set-up screens of the variables jobs (specification, chart, process study, print):
 // their layouts, the field tables that drive editing and moving between fields, the function
-// keys of each screen, and the validation of the specification before a job may run.
+// keys of each screen, and the validation of the set-up before a job may run.
 #include "entry/variables_setup.h"
 
 #include <cassert>
@@ -528,7 +528,7 @@ void show_variables_setup(int job, int chart_type, int file_is_new, int start_gr
     for (int i = 0; i < layout.label_count; ++i)
         put_at(layout.labels[i].row, layout.labels[i].col, layout.labels[i].text);
 
-    // The specification screen shows every value; only the reachable ones are reversed.
+    // The ENTER DATA screen shows every value; only the reachable ones are reversed.
     int reachable = field_count(screen, file_is_new);
     for (int i = 0; i < layout.field_count; ++i) {
         const Field& field = layout.fields[i];
