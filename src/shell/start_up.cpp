@@ -14,22 +14,23 @@
 #define VARDEK_DATA_DIR "/usr/local/share/vardek"
 #endif
 
-int g_bios_mode = 3;
-int g_ega = 0;
-int g_hercules = 0;
-int g_text_fg = 7, g_text_bg = 0;
-int g_rows = 25, g_cols = 80;
-uint8_t g_gfx_text = 0;
-int g_vcursor_row = 1, g_vcursor_col = 1;
-int g_today_year = 0, g_today_month = 0, g_today_day = 0;
-pc::DosFile* g_help_file = nullptr;
-int g_constant_size = 0;
-int g_individuals = 0;
-int g_label_by_number = 0;
-int g_auto_mode = 0;
-int g_calc_means = 1;
-int g_grid = 0;
-int g_avg_n = 0;
+// The process-wide state; init_globals gives every one its start value.
+int g_bios_mode;
+int g_ega;
+int g_hercules;
+int g_text_fg, g_text_bg;
+int g_rows, g_cols;
+uint8_t g_gfx_text;
+int g_vcursor_row, g_vcursor_col;
+int g_today_year, g_today_month, g_today_day;
+pc::DosFile* g_help_file;
+int g_constant_size;
+int g_individuals;
+int g_label_by_number;
+int g_auto_mode;
+int g_calc_means;
+int g_grid;
+int g_avg_n;
 HistogramLimits g_histogram_limits;
 
 namespace {
