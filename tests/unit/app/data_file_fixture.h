@@ -20,6 +20,13 @@ namespace test {
 
 using Bytes = std::vector<uint8_t>;
 
+// The IEEE bits of a double, for comparisons that must hold bit for bit.
+inline uint64_t double_bits(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    return u;
+}
+
 template <std::size_t N>
 void append(Bytes& bytes, const std::array<uint8_t, N>& part) {
     bytes.insert(bytes.end(), part.begin(), part.end());

@@ -29,12 +29,6 @@ Bytes file_start(const VariablesHeader& h) {
     return bytes;
 }
 
-uint64_t bits_of(double d) {
-    uint64_t u;
-    std::memcpy(&u, &d, 8);
-    return u;
-}
-
 double from_bits(uint64_t u) {
     double d;
     std::memcpy(&d, &u, 8);
@@ -81,7 +75,7 @@ TEST_F(SampleTransfer, ReadsARunOfRecordsAtEachWidth) {
             EXPECT_EQ(samples[i].head.date.year, 1989);
             EXPECT_EQ(samples[i].head.time.minute, 30);
             for (int j = 0; j < 4; ++j)
-                EXPECT_EQ(bits_of(samples[i].values[j]), bits_of(c.stored[i][j])) << c.width << " " << i << " " << j;
+                EXPECT_EQ(test::double_bits(samples[i].values[j]), test::double_bits(c.stored[i][j])) << c.width << " " << i << " " << j;
             for (int j = 4; j < 10; ++j) EXPECT_EQ(samples[i].values[j], 99.0) << "slots past the sample size are left";
         }
         EXPECT_EQ(samples[3].head.note, 555) << "nothing past count";
@@ -90,7 +84,7 @@ TEST_F(SampleTransfer, ReadsARunOfRecordsAtEachWidth) {
         VariablesSample one{};
         ASSERT_EQ(transfer_samples(file, h, &one, variables_record_position(h, 3), length, 1, TRANSFER_READ), 0);
         EXPECT_EQ(one.head.sample_no, 3);
-        EXPECT_EQ(bits_of(one.values[0]), bits_of(c.stored[2][0]));
+        EXPECT_EQ(test::double_bits(one.values[0]), test::double_bits(c.stored[2][0]));
         pc::dos_close(file);
         EXPECT_TRUE(messages.empty());
     }
@@ -135,7 +129,7 @@ TEST_F(SampleTransfer, WritesTruncatedSaturatedRecordsInOneRun) {
         for (int i = 0; i < 2; ++i) {
             Bytes record = test::variables_record(samples[i].head, c.stored[i], c.width);
             expected.insert(expected.end(), record.begin(), record.end());
-            for (int j = 0; j < 4; ++j) EXPECT_EQ(bits_of(back[i].values[j]), bits_of(c.stored[i][j]));
+            for (int j = 0; j < 4; ++j) EXPECT_EQ(test::double_bits(back[i].values[j]), test::double_bits(c.stored[i][j]));
             EXPECT_EQ(back[i].head.note, samples[i].head.note);
         }
         EXPECT_EQ(read_file("ABC.spc"), expected) << "width " << c.width;

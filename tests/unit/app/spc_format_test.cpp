@@ -7,9 +7,12 @@
 #include <limits>
 #include <vector>
 
+#include "data_file_fixture.h"
 #include "datafile/spc_format.h"
 
 namespace {
+
+using test::double_bits;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -33,11 +36,6 @@ uint64_t u64_at(const Bytes& b, std::size_t at) {
 uint32_t float_bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
-    return u;
-}
-uint64_t double_bits(double d) {
-    uint64_t u;
-    std::memcpy(&u, &d, 8);
     return u;
 }
 
