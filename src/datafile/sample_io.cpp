@@ -59,6 +59,12 @@ void store_reading(uint8_t* bytes, int width, double value) {
 
 bool valid_sample_size(int sample_size) { return sample_size >= 1 && sample_size <= MAX_SAMPLE_SIZE; }
 
+// Single readings are charted over a moving window whose size indexes the chart constants.
+bool valid_moving_size(const VariablesHeader& header) {
+    return header.sample_size != 1 ||
+           (header.moving_size >= MIN_MOVING_SIZE && header.moving_size <= MAX_MOVING_SIZE);
+}
+
 // The kinds a caller may ask for, and the type marks each accepts.
 struct KindRule {
     int kind;
@@ -90,7 +96,8 @@ int read_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
         VariablesHeaderBytes bytes;
         if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
         headers.variables = decode_variables_header(bytes);
-        return valid_sample_size(headers.variables.sample_size) ? 0 : -1;
+        const VariablesHeader& v = headers.variables;
+        return valid_sample_size(v.sample_size) && valid_moving_size(v) ? 0 : -1;
     }
     if (kind == KIND_ATTRIBUTES) {
         AttributesHeaderBytes bytes;

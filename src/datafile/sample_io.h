@@ -33,6 +33,7 @@ constexpr int KIND_WITH_SAMPLES = 0;
 // the kind the caller accepts: KIND_VARIABLES, KIND_ATTRIBUTES, KIND_PARETO or
 // KIND_WITH_SAMPLES. Returns the file's kind (1, 2 or 3), or -1 after showing "Wrong type of
 // SPC File." (a type mark of another kind) or "SPC file read error." (a header that cannot be
-// read, a sample_size outside 1..10, a defect_count outside 0..10, an entry_count outside
+// read, a sample_size outside 1..10, a sample_size of 1 with a
+// moving_size outside 2..10, a defect_count outside 0..10, an entry_count outside
 // 0..36). Only reads: the file is never changed.
 int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);

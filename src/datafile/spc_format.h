@@ -16,6 +16,7 @@ constexpr int KIND_PARETO = 3;
 constexpr int MAX_SAMPLES = 6553;
 constexpr int16_t NOTE_DELETED_EMPTY = -6554;
 constexpr int MAX_SAMPLE_SIZE = 10;     // readings per variables sample
+constexpr int MIN_MOVING_SIZE = 2, MAX_MOVING_SIZE = 10;  // window of single readings
 constexpr int MAX_DEFECTS = 10;         // named defects of an attributes file
 constexpr int PARETO_MAX_ENTRIES = 36;
 constexpr int HEADER_FIELDS = 6;

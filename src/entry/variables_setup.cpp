@@ -376,10 +376,12 @@ constexpr Rule RULES[] = {
     {[](const RuleInput& in) { return in.header.sample_size > MAX_SAMPLE_SIZE; },
      "Maximum sample size = 10", 13},
     {[](const RuleInput& in) { return in.header.interval < 0; }, "Minimum interval = 0", 14},
-    {[](const RuleInput& in) { return in.header.sample_size == 1 && in.header.moving_size < 2; },
+    {[](const RuleInput& in) {
+         return in.header.sample_size == 1 && in.header.moving_size < MIN_MOVING_SIZE;
+     },
      "Moving Average size < 2", 15},
     {[](const RuleInput& in) {
-         return in.header.sample_size == 1 && in.header.moving_size > 10;
+         return in.header.sample_size == 1 && in.header.moving_size > MAX_MOVING_SIZE;
      },
      "Moving Average size > 10", 15},
     {[](const RuleInput& in) {

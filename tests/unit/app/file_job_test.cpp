@@ -283,6 +283,10 @@ TEST_F(FileJob, AFileOfAnotherKindOrWithDamagedHeadersIsRefusedAndLeftAlone) {
     no_readings.sample_size = 0;
     VariablesHeader eleven_readings = variables_spec(5, 3);
     eleven_readings.sample_size = 11;
+    VariablesHeader window_of_one = variables_spec(1, 3);
+    window_of_one.moving_size = 1;
+    VariablesHeader window_of_eleven = variables_spec(1, 3);
+    window_of_eleven.moving_size = 11;
     AttributesHeader eleven_defects = new_attributes_header();
     eleven_defects.defect_count = 11;
     AttributesHeader negative_defects = new_attributes_header();
@@ -302,6 +306,10 @@ TEST_F(FileJob, AFileOfAnotherKindOrWithDamagedHeadersIsRefusedAndLeftAlone) {
          "Wrong type of SPC File."},
         {"sample size 0", KIND_VARIABLES, variables_file(no_readings), "SPC file read error."},
         {"sample size 11", KIND_VARIABLES, variables_file(eleven_readings),
+         "SPC file read error."},
+        {"moving size 1", KIND_VARIABLES, variables_file(window_of_one, -1),
+         "SPC file read error."},
+        {"moving size 11", KIND_VARIABLES, variables_file(window_of_eleven),
          "SPC file read error."},
         {"11 defects", KIND_ATTRIBUTES, attributes_file(eleven_defects), "SPC file read error."},
         {"-1 defects", KIND_ATTRIBUTES, attributes_file(negative_defects),

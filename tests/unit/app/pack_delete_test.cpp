@@ -36,6 +36,7 @@ DataFile variables_file(int16_t type_mark, int16_t base, int16_t decimals, int16
     v.base = base;
     v.decimals = decimals;
     v.sample_size = sample_size;
+    v.moving_size = 3;
     v.reading_count = uint16_t(notes.size() * std::size_t(sample_size));
     v.ucl_x = 12.5;
     v.upper_spec = 3.25;
@@ -45,7 +46,9 @@ DataFile variables_file(int16_t type_mark, int16_t base, int16_t decimals, int16
     const int width = reading_width(v);
     for (std::size_t i = 0; i < notes.size(); ++i) {
         std::vector<double> values;
-        for (int j = 0; j < sample_size; ++j) values.push_back(width == 8 ? i + j / 8.0 : double(i * 100 + j - 50));
+        // Signed arithmetic: sample 1 holds negative readings.
+        for (int j = 0; j < sample_size; ++j)
+            values.push_back(width == 8 ? double(i) + j / 8.0 : double(long(i) * 100 + j - 50));
         Bytes r = test::variables_record(test::head(notes[i], int16_t(i + 1)), values, width);
         f.bytes.insert(f.bytes.end(), r.begin(), r.end());
     }

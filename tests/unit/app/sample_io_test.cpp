@@ -218,8 +218,9 @@ Bytes attributes_file(int16_t defect_count) {
     return bytes;
 }
 
-Bytes variables_file(int16_t type_mark, int16_t sample_size) {
+Bytes variables_file(int16_t type_mark, int16_t sample_size, int16_t moving_size = 2) {
     VariablesHeader v = coded_header(0, 2, sample_size, 0);
+    v.moving_size = moving_size;
     Bytes bytes;
     test::append(bytes, encode_spc_file_header(new_spc_file_header(type_mark)));
     test::append(bytes, encode_variables_header(v));
@@ -257,6 +258,8 @@ TEST_F(FileHeaders, GoodHeadersAreReadForTheKindsAccepted) {
         {variables_file(1, 5), KIND_VARIABLES, 1},
         {variables_file(-1, 1), KIND_VARIABLES, 1},
         {variables_file(1, 10), KIND_WITH_SAMPLES, 1},
+        {variables_file(-1, 1, 10), KIND_VARIABLES, 1},
+        {variables_file(1, 5, 0), KIND_VARIABLES, 1},  // the moving size counts for n = 1 only
         {attributes_file(10), KIND_ATTRIBUTES, 2},
         {attributes_file(0), KIND_WITH_SAMPLES, 2},
         {pareto_file(36), KIND_PARETO, 3},
@@ -297,6 +300,10 @@ TEST_F(FileHeaders, BadHeadersAreRefusedAndLeftAlone) {
         {"sample size 0", variables_file(1, 0), KIND_VARIABLES, READ},
         {"sample size 11", variables_file(1, 11), KIND_WITH_SAMPLES, READ},
         {"sample size -1", variables_file(-1, -1), KIND_VARIABLES, READ},
+        // The chart constants are indexed by the moving size of single readings.
+        {"moving size 1", variables_file(-1, 1, 1), KIND_VARIABLES, READ},
+        {"moving size 11", variables_file(1, 1, 11), KIND_WITH_SAMPLES, READ},
+        {"moving size -2", variables_file(-1, 1, -2), KIND_VARIABLES, READ},
         {"defect count 11", attributes_file(11), KIND_ATTRIBUTES, READ},
         {"defect count -1", attributes_file(-1), KIND_WITH_SAMPLES, READ},
         {"entry count 37", pareto_file(37), KIND_PARETO, READ},

@@ -1,0 +1,366 @@
+// The group statistic and the chart limits over data files: the reference data sets (expected
+// values computed apart, in exact fractions, from the textbook formulas with this program's
+// constants), which groups enter the means and the extremes, the header fields written, the
+// number format and the summary lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data_file_fixture.h"
+#include "datafile/sample_io.h"
+#include "pc/dos.h"
+#include "variables/control_limits.h"
+
+namespace {
+
+using test::Bytes;
+
+// Piston ring inside diameters (Montgomery), 40 samples of 5, stored with base 74, decimals 3.
+const std::vector<std::vector<double>> PISTON_RINGS = {
+    {30, 2, 19, -8, 8}, {-5, -8, 1, 11, 4}, {-12, 24, 21, 5, 2}, {2, -4, -7, 15, 9},
+    {-8, 7, 15, -11, 14}, {9, -6, -3, -15, -7}, {-5, 6, -6, 0, 5}, {-15, 3, -7, 15, -12},
+    {8, -5, 9, 5, 4}, {-2, 0, -10, 7, -5}, {-6, -2, -6, -5, -10}, {4, 0, 7, 0, -4},
+    {-17, 2, -2, -3, 12}, {6, -33, -6, 0, -16}, {12, 14, -2, -1, 7}, {0, -16, 5, -2, -4},
+    {-6, 12, -14, 5, 7}, {6, 10, 18, 3, 0}, {-16, 2, 3, 5, -3}, {0, 10, 13, 20, 3},
+    {-12, 1, 9, 5, -4}, {4, -1, -10, 6, 9}, {10, -11, -10, 9, 14}, {15, 8, -7, 0, 10},
+    {-18, -16, -5, 17, 13}, {12, 15, 30, -14, 0}, {-5, 10, -10, 15, 1}, {-13, -1, -15, 0, -10},
+    {8, 10, 3, -9, 6}, {3, 0, 1, -14, -3}, {-6, 3, 15, 20, 4}, {8, 2, 18, -5, 5},
+    {1, 4, -10, -4, -2}, {15, 0, 16, 25, 0}, {30, 5, 0, 16, 12}, {1, -10, -5, 10, 24},
+    {15, 20, 24, 5, 19}, {35, 10, 12, 15, 26}, {17, 13, 36, 25, 26}, {10, 5, 29, 0, 20},
+};
+
+// Aircraft primer viscosity (Montgomery), 35 batches of one reading, base 33, decimals 2.
+const std::vector<double> VISCOSITY = {
+    105, 140, 59, 296, 170, 51, 79, 104, 152, 75, 27, 71, 103, 158, 102, 97, 105, 104,
+    73, 105, 139, 75, 40, 27, 165, 180, 155, 240, 175, 150, 170, 129, 161, 149, 203};
+
+VariablesHeader make_header(int16_t base, int16_t decimals, int16_t n, int16_t m, int groups) {
+    VariablesHeader h = new_variables_header();
+    h.base = base;
+    h.decimals = decimals;
+    h.sample_size = n;
+    h.moving_size = m;
+    h.reading_count = uint16_t(groups * n);
+    return h;
+}
+
+class ControlLimits : public test::DataFileTest {
+protected:
+    // Writes ABC.spc with one record per group (notes as given, 0 where none) and opens it.
+    pc::DosFile* open_file(const VariablesHeader& h, const std::vector<std::vector<double>>& groups,
+                           const std::vector<int16_t>& notes = {}) {
+        Bytes bytes;
+        test::append(bytes, encode_spc_file_header(new_spc_file_header(KIND_VARIABLES)));
+        test::append(bytes, encode_variables_header(h));
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const int16_t note = i < notes.size() ? notes[i] : 0;
+            Bytes record = test::variables_record(test::head(note, int16_t(i + 1)), groups[i],
+                                                  reading_width(h));
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+        write_file("ABC.spc", bytes);
+        file_ = pc::dos_open("D:\\ABC.spc", pc::OpenMode::read);
+        EXPECT_NE(file_, nullptr);
+        return file_;
+    }
+    void TearDown() override {
+        if (file_) pc::dos_close(file_);
+        DataFileTest::TearDown();
+    }
+
+    int compute(VariablesHeader& h, int chart_type, int start, int end, int calc = 1,
+                int output = 16) {
+        limits = ChartLimits{};
+        int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
+        return compute_chart_limits(file_, h, chart_type, output, limits, start, end, palette,
+                                    calc);
+    }
+    std::string line(int slot) const { return limits.labels[slot]; }
+
+    pc::DosFile* file_ = nullptr;
+    ChartLimits limits{};
+};
+
+std::vector<std::vector<double>> singles(const std::vector<double>& readings) {
+    std::vector<std::vector<double>> groups;
+    for (double r : readings) groups.push_back({r});
+    return groups;
+}
+
+TEST(ChartConstants, AreTheTablesOfTheProgram) {
+    const double a2[] = {0, 0, 1.88, 1.023, 0.729, 0.577, 0.483, 0.42, 0.37, 0.34, 0.31};
+    const double d4[] = {0, 0, 3.27, 2.57, 2.28, 2.11, 2.0, 1.92, 1.86, 1.82, 1.78};
+    const double e2[] = {0, 0, 2.66, 1.772, 1.457, 1.29, 1.184, 1.109, 1.054, 1.01, 0.975};
+    for (int k = 0; k < CHART_CONSTANTS; ++k) {
+        EXPECT_EQ(A2_TABLE[k], a2[k]) << k;
+        EXPECT_EQ(D4_TABLE[k], d4[k]) << k;
+        EXPECT_EQ(E2_TABLE[k], e2[k]) << k;
+    }
+}
+
+TEST(ChartNumberFormat, WidthCountsTheDigitsOfTheBase) {
+    struct Case {
+        int16_t base, decimals;
+        int width, precision;
+    };
+    const Case cases[] = {
+        {0, 0, 9, 6},   {99, 2, 7, 3},  {100, 2, 7, 3}, {74, 3, 7, 4}, {0, 3, 6, 4},
+        {8, 1, 4, 2},   {9, 1, 5, 2},   {-12, 0, 4, 1}, {-2, 2, 5, 3},
+        {-1, 2, 5, 3},  // base -1 takes the width of base 0, never the logarithm of 0
+        {-1, 0, 3, 1},
+    };
+    for (const Case& c : cases) {
+        VariablesHeader h = make_header(c.base, c.decimals, 5, 0, 0);
+        int16_t width = 0, precision = 0;
+        chart_number_format(h, &width, &precision);
+        EXPECT_EQ(width, c.width) << c.base << " " << c.decimals;
+        EXPECT_EQ(precision, c.precision) << c.base << " " << c.decimals;
+    }
+}
+
+TEST(StoredValues, ConvertWithAndWithoutTheBase) {
+    VariablesHeader h = make_header(74, 3, 5, 0, 0);
+    EXPECT_DOUBLE_EQ(to_real(30, h), 74.030);
+    EXPECT_DOUBLE_EQ(to_real(-33, h), 73.967);
+    EXPECT_DOUBLE_EQ(range_to_real(38, h), 0.038);
+    h = make_header(0, 0, 5, 0, 0);
+    EXPECT_EQ(to_real(12.345678, h), 12.345678);
+    EXPECT_EQ(range_to_real(-0.5, h), -0.5);
+}
+
+TEST_F(ControlLimits, GroupStatisticOfSubgroupsAndMovingWindows) {
+    // Subgroups: mean of the readings, largest minus smallest.
+    VariablesHeader h = make_header(0, 2, 4, 0, 1);
+    open_file(h, {{7, -3, 12, 0}});
+    VariablesSample s{};
+    s.head.sample_no = 1;
+    s.values[0] = 7, s.values[1] = -3, s.values[2] = 12, s.values[3] = 0;
+    double mean = 0, range = 0;
+    EXPECT_EQ(compute_group_stats(file_, s, h, variables_record_length(h), &mean, &range), 0);
+    EXPECT_DOUBLE_EQ(mean, 4.0);
+    EXPECT_DOUBLE_EQ(range, 15.0);
+    pc::dos_close(file_);
+
+    // Single readings: the window of m records ending at sample_no, deleted records included.
+    struct Case {
+        int16_t m, sample_no;
+        double mean, range;  // left at -1 when nothing is computed
+    };
+    const Case cases[] = {
+        {2, 1, -1, -1}, {2, 2, 15.0, 10.0}, {2, 5, 40.0, 20.0},
+        {3, 2, -1, -1}, {3, 3, 20.0 / 3, 30.0}, {3, 4, 40.0 / 3, 40.0},  // 3 and 4 deleted
+        {3, 5, 70.0 / 3, 60.0},
+    };
+    for (const Case& c : cases) {
+        VariablesHeader one = make_header(0, 1, 1, c.m, 5);
+        open_file(one, singles({10, 20, -10, 30, 50}), {0, 0, NOTE_DELETED_EMPTY, -4, 0});
+        VariablesSample sample{};
+        sample.head.sample_no = c.sample_no;
+        sample.values[0] = 999;  // the window's first record is read from the file, not this
+        mean = range = -1;
+        EXPECT_EQ(compute_group_stats(file_, sample, one, variables_record_length(one), &mean,
+                                      &range), 0);
+        EXPECT_DOUBLE_EQ(mean, c.mean) << c.m << " " << c.sample_no;
+        EXPECT_DOUBLE_EQ(range, c.range) << c.m << " " << c.sample_no;
+        pc::dos_close(file_);
+    }
+    file_ = nullptr;
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ControlLimits, GroupStatisticReportsAnUnreadableWindowOnce) {
+    VariablesHeader h = make_header(0, 1, 1, 3, 2);
+    open_file(h, singles({10, 20}));
+    VariablesSample sample{};
+    sample.head.sample_no = 4;  // its window runs past the end of the file
+    double mean = 0, range = 0;
+    test::type("x");
+    EXPECT_EQ(compute_group_stats(file_, sample, h, variables_record_length(h), &mean, &range), -1);
+    EXPECT_EQ(mean, 0.0);
+    EXPECT_EQ(range, 0.0);
+    EXPECT_EQ(messages, (std::vector<std::string>{"SPC file read error."}));
+}
+
+TEST_F(ControlLimits, PistonRingsXbarAndRange) {
+    struct Case {
+        int end;
+        double grand_mean, mean_range, ucl_x, lcl_x, ucl_r;
+        const char* line1;
+        const char* line2;
+    };
+    const Case cases[] = {
+        {25, 74.001176, 0.02276, 74.01430852, 73.98804348, 0.0480236,
+         "Grand Mean = 74.0012  LCLxbar = 73.9880  UCLxbar = 74.0143",
+         "Mean Range = 0.0228   UCLrange= 0.0480 "},
+        {40, 74.003605, 0.023425, 74.017121225, 73.990088775, 0.04942675,
+         "Grand Mean = 74.0036  LCLxbar = 73.9901  UCLxbar = 74.0171",
+         "Mean Range = 0.0234   UCLrange= 0.0494 "},
+    };
+    for (const Case& c : cases) {
+        VariablesHeader h = make_header(74, 3, 5, 0, 40);
+        open_file(h, PISTON_RINGS);
+        ASSERT_EQ(compute(h, CHART_XBAR_R, 1, c.end), 0);
+        EXPECT_NEAR(limits.grand_mean, c.grand_mean, 1e-11) << c.end;
+        EXPECT_NEAR(limits.mean_range, c.mean_range, 1e-11);
+        EXPECT_NEAR(limits.ucl_x, c.ucl_x, 1e-11);
+        EXPECT_NEAR(limits.lcl_x, c.lcl_x, 1e-11);
+        EXPECT_NEAR(limits.ucl_r, c.ucl_r, 1e-11);
+        // The screen scans the whole file for the scale, whatever the range of the means.
+        EXPECT_NEAR(limits.min_value, 73.9902, 1e-11);
+        EXPECT_NEAR(limits.max_value, 74.0234, 1e-11);
+        EXPECT_NEAR(limits.max_range, 0.044, 1e-11);
+        EXPECT_EQ(limits.num_width, 7);
+        EXPECT_EQ(limits.num_precision, 4);
+        EXPECT_EQ(h.mean_xbar, limits.grand_mean);
+        EXPECT_EQ(h.mean_range, limits.mean_range);
+        EXPECT_EQ(h.ucl_x, limits.ucl_x);
+        EXPECT_EQ(h.lcl_x, limits.lcl_x);
+        EXPECT_EQ(h.ucl_r, limits.ucl_r);
+        EXPECT_EQ(line(LABEL_SUMMARY_LINE1), c.line1);
+        EXPECT_EQ(line(LABEL_SUMMARY_LINE2), c.line2);
+        pc::dos_close(file_);
+        file_ = nullptr;
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ControlLimits, ViscosityIndividualsWithMovingRanges) {
+    struct Case {
+        int chart_type;
+        int16_t m;
+        double grand_mean, mean_range, ucl_x, lcl_x, ucl_r, max_range;
+        const char* line1;
+        const char* line2;
+    };
+    const Case cases[] = {
+        {CHART_INDIVIDUALS, 2, 34.24382352941176, 0.5135294117647059, 35.60981176470588,
+         32.877835294117645, 1.6792411764705881, 2.37,
+         "Grand Mean = 34.244  LCLx = 32.878  UCLx = 35.610",
+         "Mean Range = 0.514   UCLrange= 1.679 "},
+        {CHART_INDIVIDUALS, 3, 34.23909090909091, 0.8184848484848485, 35.68944606060606,
+         32.78873575757576, 2.1035060606060605, 2.45,
+         "Grand Mean = 34.239  LCLx = 32.789  UCLx = 35.689",
+         "Mean Range = 0.818   UCLrange= 2.104 "},
+        // Xbar chart of single readings: moving-average limits (A2), centre of the readings.
+        {CHART_XBAR_R, 3, 34.23909090909091, 0.8184848484848485, 35.07640090909091,
+         33.40178090909091, 2.1035060606060605, 2.45,
+         "Grand Mean = 34.239  LCLxbar = 33.402  UCLxbar = 35.076",
+         "Mean Range = 0.818   UCLrange= 2.104 "},
+        {CHART_TESTS, 2, 34.24382352941176, 0.5135294117647059, 35.60981176470588,
+         32.877835294117645, 1.6792411764705881, 2.37,
+         "Grand Mean = 34.244  LCLx = 32.878  UCLx = 35.610", " "},
+    };
+    for (const Case& c : cases) {
+        VariablesHeader h = make_header(33, 2, 1, c.m, 35);
+        open_file(h, singles(VISCOSITY));
+        ASSERT_EQ(compute(h, c.chart_type, 1, 35), 0);
+        EXPECT_NEAR(limits.grand_mean, c.grand_mean, 1e-11) << c.chart_type << " " << c.m;
+        EXPECT_NEAR(limits.mean_range, c.mean_range, 1e-11);
+        EXPECT_NEAR(limits.ucl_x, c.ucl_x, 1e-11);
+        EXPECT_NEAR(limits.lcl_x, c.lcl_x, 1e-11);
+        EXPECT_NEAR(limits.ucl_r, c.ucl_r, 1e-11);
+        // The first m - 1 readings are never scanned: 33.27 and 35.96 both lie later.
+        EXPECT_NEAR(limits.min_value, 33.27, 1e-11);
+        EXPECT_NEAR(limits.max_value, 35.96, 1e-11);
+        EXPECT_NEAR(limits.max_range, c.max_range, 1e-11);
+        EXPECT_EQ(line(LABEL_SUMMARY_LINE1), c.line1);
+        EXPECT_EQ(line(LABEL_SUMMARY_LINE2), c.line2);
+        pc::dos_close(file_);
+        file_ = nullptr;
+    }
+}
+
+TEST_F(ControlLimits, DeletedAndExcludedGroupsWidenTheScaleOnly) {
+    // Five groups of two (base 0, decimals 1); group 2 deleted with a note, group 5 beyond
+    // the ending group: both set extremes, neither enters the means.
+    VariablesHeader h = make_header(0, 1, 2, 0, 5);
+    open_file(h, {{10, 20}, {100, 300}, {30, 30}, {20, 40}, {-90, -50}}, {0, -3, 0, 7, 0});
+    ASSERT_EQ(compute(h, CHART_XBAR_R, 1, 4), 0);
+    EXPECT_DOUBLE_EQ(limits.grand_mean, (1.5 + 3.0 + 3.0) / 3);
+    EXPECT_DOUBLE_EQ(limits.mean_range, (1.0 + 0.0 + 2.0) / 3);
+    EXPECT_DOUBLE_EQ(limits.max_value, 20.0);
+    EXPECT_DOUBLE_EQ(limits.min_value, -7.0);
+    EXPECT_DOUBLE_EQ(limits.max_range, 20.0);
+    EXPECT_DOUBLE_EQ(limits.ucl_r, 3.27 * limits.mean_range);
+
+    // The printer scans only the starting to the ending group.
+    ASSERT_EQ(compute(h, CHART_XBAR_R, 3, 4, 1, OUTPUT_PRINTER), 0);
+    EXPECT_DOUBLE_EQ(limits.grand_mean, 3.0);
+    EXPECT_DOUBLE_EQ(limits.min_value, 3.0);
+    EXPECT_DOUBLE_EQ(limits.max_value, 3.0);
+    EXPECT_DOUBLE_EQ(limits.max_range, 2.0);
+}
+
+TEST_F(ControlLimits, StoredMeansAreUsedWhenNotRecomputed) {
+    VariablesHeader h = make_header(74, 3, 5, 0, 40);
+    h.mean_xbar = 74.0;
+    h.mean_range = 0.02;
+    open_file(h, PISTON_RINGS);
+    ASSERT_EQ(compute(h, CHART_XBAR_R, 1, 40, 0), 0);
+    EXPECT_EQ(limits.grand_mean, 74.0);
+    EXPECT_EQ(h.mean_xbar, 74.0);
+    EXPECT_EQ(h.mean_range, 0.02);
+    EXPECT_DOUBLE_EQ(h.ucl_x, 0.577 * 0.02 + 74.0);
+    EXPECT_DOUBLE_EQ(h.lcl_x, 74.0 - 0.577 * 0.02);
+    EXPECT_DOUBLE_EQ(h.ucl_r, 2.11 * 0.02);
+    EXPECT_EQ(line(LABEL_SUMMARY_LINE1), "Grand Mean = 74.0000  LCLxbar = 73.9885  UCLxbar = 74.0115");
+}
+
+TEST_F(ControlLimits, IndividualReadingsOfSubgroupsPlotEveryReading) {
+    VariablesHeader h = make_header(74, 3, 5, 0, 40);
+    h.nominal = 74.0;
+    h.lower_spec = 73.95;
+    h.upper_spec = 74.05;
+    h.mean_xbar = 12.0;
+    h.ucl_x = 99.0;
+    open_file(h, PISTON_RINGS);
+    ASSERT_EQ(compute(h, CHART_INDIVIDUALS, 1, 40), 0);
+    EXPECT_DOUBLE_EQ(limits.min_value, 73.967);  // single readings, not group means
+    EXPECT_DOUBLE_EQ(limits.max_value, 74.036);
+    EXPECT_EQ(limits.grand_mean, 0.0);
+    EXPECT_EQ(h.mean_xbar, 12.0) << "the stored mean is kept";
+    EXPECT_EQ(h.ucl_x, 0.0) << "the stored limits become 0";
+    EXPECT_EQ(line(LABEL_SUMMARY_LINE1),
+              "Nominal = 74.000  Upper Spec = 74.050  Lower Spec = 73.950");
+    EXPECT_EQ(line(LABEL_SUMMARY_LINE2), " ");
+}
+
+TEST_F(ControlLimits, NoGroupForTheMeansLeavesTheHeaderAlone) {
+    struct Case {
+        int16_t n, m;
+        std::vector<std::vector<double>> groups;
+        std::vector<int16_t> notes;
+    };
+    const Case cases[] = {
+        {2, 0, {{1, 2}, {3, 4}, {5, 6}}, {-1, NOTE_DELETED_EMPTY, -2}},  // every group deleted
+        {1, 4, {{1}, {3}, {5}}, {0, 0, 0}},  // every group before the moving size
+    };
+    for (const Case& c : cases) {
+        VariablesHeader h = make_header(0, 1, c.n, c.m, 3);
+        h.mean_xbar = 5.0;
+        h.ucl_x = 6.0;
+        open_file(h, c.groups, c.notes);
+        messages.clear();
+        test::type("x");
+        const VariablesHeader before = h;
+        EXPECT_EQ(compute(h, CHART_XBAR_R, 1, 3), -1);
+        EXPECT_EQ(messages, (std::vector<std::string>{"No more data to report."}));
+        EXPECT_EQ(encode_variables_header(h), encode_variables_header(before));
+        pc::dos_close(file_);
+        file_ = nullptr;
+    }
+}
+
+TEST_F(ControlLimits, UnreadableRecordEndsTheComputation) {
+    VariablesHeader h = make_header(0, 1, 2, 0, 5);  // the file holds only three of them
+    open_file(h, {{1, 2}, {3, 4}, {5, 6}});
+    const VariablesHeader before = h;
+    test::type("x");
+    EXPECT_EQ(compute(h, CHART_XBAR_R, 1, 5), -1);
+    EXPECT_EQ(messages, (std::vector<std::string>{"SPC file read error."}));
+    EXPECT_EQ(encode_variables_header(h), encode_variables_header(before));
+}
+
+}  // namespace
