@@ -1,12 +1,14 @@
 // Packing and deleting data files. The pack writes the kept samples, renumbered, to NAME.$$$,
-// flushes it and renames it over NAME.spc in one step, so that the data file is either the old
-// one or the packed one at every moment; any failure leaves NAME.spc as it was.
+// which replaces NAME.spc in one step once it is on the disk (file_replace.h), so that the data
+// file is either the old one or the packed one at every moment; any failure leaves NAME.spc as
+// it was.
 #include "maintenance/pack_delete.h"
 
 #include <cstring>
 #include <string>
 
 #include "datafile/block_io.h"
+#include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
 #include "pc/dos.h"
@@ -90,19 +92,13 @@ int copy_attributes(pc::DosFile* data, pc::DosFile* copy, AttributesHeader heade
     return write_attributes_header(copy, header);
 }
 
-// Writes the whole packed copy and flushes it to the disk: 0, or -1 once reported.
+// Writes the whole packed copy: 0, or -1 once reported.
 int write_packed_copy(pc::DosFile* data, pc::DosFile* copy, int kind, const DataFileHeaders& headers) {
     const SpcFileHeaderBytes bytes = encode_spc_file_header(headers.file);
     if (write_block(copy, bytes.data(), bytes.size(), 0, 1) != 0) return -1;
     show_help_line(menu_frame(), HELP_LINE_PLEASE_WAIT);
-    const int copied = kind == KIND_VARIABLES ? copy_variables(data, copy, headers.variables)
-                                              : copy_attributes(data, copy, headers.attributes);
-    if (copied != 0) return -1;
-    if (pc::dos_commit(copy) != 0) {
-        show_error(ERR_WRITE);
-        return -1;
-    }
-    return 0;
+    return kind == KIND_VARIABLES ? copy_variables(data, copy, headers.variables)
+                                  : copy_attributes(data, copy, headers.attributes);
 }
 
 }  // namespace
@@ -110,32 +106,30 @@ int write_packed_copy(pc::DosFile* data, pc::DosFile* copy, int kind, const Data
 int pack_file() {
     ask(ASK_FILE);
     const std::string data_name = companion_file("spc");
-    const std::string copy_name = companion_file("$$$");
     pc::DosFile* data = pc::dos_open(data_name, pc::OpenMode::read_write);
     if (!data) {
         show_error(ERR_SPC_OPEN);
         return 1;
     }
-    pc::DosFile* copy = pc::dos_open(copy_name, pc::OpenMode::create);
+    pc::DosFile* copy = begin_replacement(data_name, ERR_SPC_OPEN);  // NAME.$$$
     if (!copy) {
-        show_error(ERR_SPC_OPEN);
-        pc::dos_close(data);
+        pc::dos_close(data);  // only read: its close cannot lose anything
         return 1;
     }
 
     DataFileHeaders headers;
     const int kind = read_data_file_headers(data, KIND_WITH_SAMPLES, headers);
     bool packed = kind > 0 && ask(ASK_PACK) == 1 && write_packed_copy(data, copy, kind, headers) == 0;
-    if (pc::dos_close(copy) != 0 && packed) {
-        show_error(ERR_WRITE);
-        packed = false;
-    }
-    pc::dos_close(data);
-    if (packed && pc::dos_replace(copy_name, data_name) != 0) {
+    // The data file was only read; a failing close still means the disk is not to be trusted
+    // with the replacement.
+    if (pc::dos_close(data) != 0 && packed) {
         show_error(ERR_DOS_IO);
         packed = false;
     }
-    if (!packed) pc::dos_delete(copy_name);
+    if (packed)
+        finish_replacement(copy);
+    else
+        discard_replacement(copy);
     return 1;
 }
 

@@ -109,14 +109,16 @@ bool parse_printer(const std::string& value, MachineConfig& config, std::string&
     return true;
 }
 
-bool parse_fail_alloc(const std::string& value, MachineConfig& config, std::string& reason) {
+// A failure hook's N: a positive number.
+template <long MachineConfig::*field>
+bool parse_failure_hook(const std::string& value, MachineConfig& config, std::string& reason) {
     long number = 0;
     constexpr long cap = std::numeric_limits<long>::max();  // reached only by a number too large
     if (!parse_count(value, cap, number) || number == 0 || number == cap) {
         reason = "not a positive number '" + value + "'";
         return false;
     }
-    config.fail_alloc = number;
+    config.*field = number;
     return true;
 }
 
@@ -127,7 +129,8 @@ struct Variable {
 constexpr Variable k_variables[] = {
     {"VARDEK_ADAPTER", parse_adapter},   {"VARDEK_EMS", parse_ems},
     {"VARDEK_CLOCK", parse_clock},       {"VARDEK_PRINTER", parse_printer},
-    {"VARDEK_FAIL_ALLOC", parse_fail_alloc},
+    {"VARDEK_FAIL_ALLOC", parse_failure_hook<&MachineConfig::fail_alloc>},
+    {"VARDEK_FAIL_WRITE", parse_failure_hook<&MachineConfig::fail_write>},
 };
 
 std::string environment(const std::string& name) {

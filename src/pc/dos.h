@@ -48,8 +48,22 @@ DosFile* dos_open_host(const std::string& host_path, OpenMode mode, bool text = 
 // Opens a DOS device by name ("EMMXXXX0" when an expanded memory manager is present).
 DosFile* dos_open_device(const std::string& device_name);
 bool dos_is_device(DosFile* file);
+// Closes a file: -1 when the close fails (data written may not have reached the disk). A
+// replacement is discarded.
 int dos_close(DosFile* file);
+// Closes every open file, as at the end of the program; the temporary files of replacements
+// not committed are removed.
 void dos_close_all();
+
+// A file that is written whole is never rewritten in place. dos_open_replacement creates a
+// temporary file beside it (the same name with the extension "$$$", opened to read and write)
+// that the caller fills through the returned handle; dos_commit_replacement flushes it to the
+// disk, closes it and renames it over the name in one step. Until the commit succeeds the old
+// file (if any) is untouched; when the commit fails, and on dos_discard_replacement, the
+// temporary file is removed. nullptr or -1 with the error code set.
+DosFile* dos_open_replacement(const std::string& dos_name);
+int dos_commit_replacement(DosFile* file);
+void dos_discard_replacement(DosFile* file);
 // Seek to an absolute position; -1 on failure.
 int dos_seek(DosFile* file, long position);
 long dos_tell(DosFile* file);
@@ -57,6 +71,8 @@ long dos_file_length(DosFile* file);
 // Reads up to `bytes`; returns the count read (0 at the end), -1 on failure.
 long dos_read(DosFile* file, void* buffer, long bytes);
 // Writes; returns the count written (short on a full disk), -1 on failure.
+// With VARDEK_FAIL_WRITE=N the N-th write, flush (dos_commit), close of a file written to, or
+// rename since power-on fails as on a full disk: error 39 with the critical-error flag set.
 long dos_write(DosFile* file, const void* buffer, long bytes);
 // Flushes the file's data to the disk; -1 on failure.
 int dos_commit(DosFile* file);
@@ -69,9 +85,6 @@ int dos_ioctl_output_status(DosFile* file);
 
 int dos_delete(const std::string& dos_name);
 int dos_rename(const std::string& old_name, const std::string& new_name);
-// Renames old_name to new_name, replacing new_name if it exists, in one step: at no moment is
-// neither file there.
-int dos_replace(const std::string& old_name, const std::string& new_name);
 bool dos_exists(const std::string& dos_name);
 
 // Directory search: the 8.3 names (upper case) of the plain files matching a pattern such as

@@ -1,6 +1,7 @@
 // DOS file handles of the modelled PC: open, read, write, seek and close on host files, text
-// mode line reads, device control, delete and rename, the last error code and the
-// critical-error flag. Names are resolved by dos_names.cpp.
+// mode line reads, device control, delete and rename, files replaced whole in one step, the
+// last error code, the critical-error flag and the write-failure hook. Names are resolved by
+// dos_names.cpp.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,9 @@ struct DosFile {
     bool text = false;
     int drive = 0;         // 0 = A:, for the device information word
     bool written = false;  // since it was opened
+    // A replacement (dos_open_replacement): the temporary file this handle writes, and the
+    // file it is renamed over when committed. Empty for every other file.
+    std::string temporary_path, replaced_path;
     // Read-ahead of the line reads only; every other operation gives it back first, so the
     // host file position is the DOS file position.
     std::array<uint8_t, 4096> ahead{};
@@ -95,11 +99,25 @@ constexpr ModeFlags k_mode_flags[] = {
     {OpenMode::create, O_RDWR | O_CREAT | O_TRUNC},
 };
 
+constexpr const char* REPLACEMENT_EXTENSION = "$$$";
+
 int g_last_error = DOSERR_NONE;
 bool g_critical_error = false;
 std::vector<std::unique_ptr<DosFile>> g_open_files;
+long g_write_operations = 0;  // writes, flushes, closes and renames since power-on
 
 void succeed() { g_last_error = DOSERR_NONE; }
+
+// The write-failure hook (VARDEK_FAIL_WRITE): counts one write, flush, close or rename and
+// tells whether it is the one that must fail. It then fails as a full disk does, with the
+// critical-error flag raised as for a write fault.
+bool injected_write_failure() {
+    ++g_write_operations;
+    if (machine_config().fail_write != g_write_operations) return false;
+    dos_fail(DOSERR_DISK_FULL);
+    g_critical_error = true;
+    return true;
+}
 
 int open_flags(OpenMode mode) {
     for (const auto& entry : k_mode_flags)
@@ -156,16 +174,25 @@ void unread_byte(DosFile* file) {
     --file->ahead_start;
 }
 
+// Opens a host file. Only plain files are files to DOS: a directory, a FIFO or a device under a
+// file's name is refused, and opened without blocking, so that a FIFO cannot hang the program.
 DosFile* open_host(const std::string& host_path, OpenMode mode, bool text, int drive) {
     int fd;
-    do fd = open(host_path.c_str(), open_flags(mode) | O_CLOEXEC, 0666);
+    do fd = open(host_path.c_str(), open_flags(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        dos_fail_errno(errno, IoKind::other, host_path);
+        const int host_errno = errno;
+        // A FIFO without a reader refuses a non-blocking open for writing with ENXIO.
+        struct stat st {};
+        if (stat(host_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            dos_fail(DOSERR_ACCESS_DENIED);
+        else
+            dos_fail_errno(host_errno, IoKind::other, host_path);
         return nullptr;
     }
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // DOS opens no directory as a file
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         dos_fail(DOSERR_ACCESS_DENIED);
         return nullptr;
@@ -189,6 +216,58 @@ bool host_path_for(const std::string& dos_name, std::string& host_path) {
     const int error = dos_name.empty() ? DOSERR_FILE_NOT_FOUND : resolve_dos_name(dos_name, host_path);
     if (error) dos_fail(error);
     return error == DOSERR_NONE;
+}
+
+// The temporary file of a replacement: the name with its extension made "$$$", beside it.
+std::string temporary_path_for(const std::string& host_path) {
+    const std::size_t slash = host_path.find_last_of('/');
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = host_path.find('.', name_start);
+    return host_path.substr(0, dot) + "." + REPLACEMENT_EXTENSION;
+}
+
+// Closes a handle's host file and forgets the handle: 0, or -1 with the error set. A close
+// counts for the write-failure hook when the file has been written to.
+int close_handle(DosFile* file) {
+    const int fd = file->fd;
+    const bool written = file->written;
+    std::erase_if(g_open_files, [file](const auto& open) { return open.get() == file; });
+    if (fd < 0) return 0;
+    if (close(fd) != 0) {
+        dos_fail_errno(errno, IoKind::write);
+        return -1;
+    }
+    if (written && injected_write_failure()) return -1;
+    return 0;
+}
+
+int flush_handle(DosFile* file) {
+    if (file->device) return 0;
+    if (injected_write_failure()) return -1;
+    if (fsync(file->fd) != 0) {
+        dos_fail_errno(errno, IoKind::write);
+        return -1;
+    }
+    return 0;
+}
+
+int rename_host(const std::string& old_path, const std::string& new_path) {
+    if (injected_write_failure()) return -1;
+    if (rename(old_path.c_str(), new_path.c_str()) != 0) {
+        dos_fail_errno(errno, IoKind::other, new_path);
+        return -1;
+    }
+    return 0;
+}
+
+// After a replacement's rename: the directory entry reaches the disk too. The new file is in
+// place whatever this returns, and a power cut before it can only bring back the old file
+// whole, so there is nothing to report.
+void flush_directory_of(const std::string& host_path) {
+    const int fd = open(parent_of(host_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 }  // namespace
@@ -226,6 +305,7 @@ void dos_reset(const MachineConfig&) {
     dos_close_all();
     g_last_error = DOSERR_NONE;
     g_critical_error = false;
+    g_write_operations = 0;
 }
 
 DosFile* dos_open(const std::string& dos_name, OpenMode mode, bool text) {
@@ -264,20 +344,67 @@ bool dos_is_device(DosFile* file) {
 
 int dos_close(DosFile* file) {
     assert(is_open(file));
-    const int fd = file->fd;
-    std::erase_if(g_open_files, [file](const auto& open) { return open.get() == file; });
-    if (fd >= 0 && close(fd) != 0) {
-        dos_fail_errno(errno, IoKind::write);
-        return -1;
+    if (!file->temporary_path.empty()) {
+        dos_discard_replacement(file);
+        return 0;
     }
+    if (close_handle(file) != 0) return -1;
     succeed();
     return 0;
 }
 
 void dos_close_all() {
-    for (const auto& file : g_open_files)
+    for (const auto& file : g_open_files) {
         if (file->fd >= 0) close(file->fd);
+        if (!file->temporary_path.empty()) unlink(file->temporary_path.c_str());
+    }
     g_open_files.clear();
+}
+
+// --- files replaced whole -----------------------------------------------------------------------
+
+DosFile* dos_open_replacement(const std::string& dos_name) {
+    std::string host_path;
+    if (!host_path_for(dos_name, host_path)) return nullptr;
+    struct stat old {};
+    const bool old_exists = stat(host_path.c_str(), &old) == 0;
+    if (old_exists && !S_ISREG(old.st_mode)) {
+        dos_fail(DOSERR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const std::string temporary = temporary_path_for(host_path);
+    DosFile* file = open_host(temporary, OpenMode::create, false, drive_of(dos_name));
+    if (!file) return nullptr;
+    // The new file keeps the old one's permissions; a failure leaves the default ones.
+    if (old_exists) (void)fchmod(file->fd, old.st_mode & 07777);
+    file->temporary_path = temporary;
+    file->replaced_path = host_path;
+    return file;
+}
+
+int dos_commit_replacement(DosFile* file) {
+    assert(is_open(file) && !file->temporary_path.empty());
+    const std::string temporary = file->temporary_path, replaced = file->replaced_path;
+    if (flush_handle(file) != 0) {
+        dos_discard_replacement(file);
+        return -1;
+    }
+    if (close_handle(file) != 0 || rename_host(temporary, replaced) != 0) {
+        unlink(temporary.c_str());
+        return -1;
+    }
+    flush_directory_of(replaced);
+    succeed();
+    return 0;
+}
+
+void dos_discard_replacement(DosFile* file) {
+    assert(is_open(file) && !file->temporary_path.empty());
+    const std::string temporary = file->temporary_path;
+    const int fd = file->fd;
+    std::erase_if(g_open_files, [file](const auto& open) { return open.get() == file; });
+    close(fd);  // the contents are being thrown away: nothing to lose in the close
+    unlink(temporary.c_str());
 }
 
 // --- transfers ----------------------------------------------------------------------------------
@@ -363,6 +490,7 @@ long dos_write(DosFile* file, const void* buffer, long bytes) {
         return -1;
     }
     if (!give_back_read_ahead(file)) return -1;
+    if (injected_write_failure()) return 0;  // a full disk: a short count
     const auto* in = static_cast<const uint8_t*>(buffer);
     long done = 0;
     while (done < bytes) {
@@ -384,10 +512,7 @@ long dos_write(DosFile* file, const void* buffer, long bytes) {
 
 int dos_commit(DosFile* file) {
     assert(is_open(file));
-    if (!file->device && fsync(file->fd) != 0) {
-        dos_fail_errno(errno, IoKind::write);
-        return -1;
-    }
+    if (flush_handle(file) != 0) return -1;
     succeed();
     return 0;
 }
@@ -465,26 +590,7 @@ int dos_rename(const std::string& old_name, const std::string& new_name) {
         dos_fail(DOSERR_ACCESS_DENIED);
         return -1;
     }
-    if (rename(old_path.c_str(), new_path.c_str()) != 0) {
-        dos_fail_errno(errno, IoKind::other, new_path);
-        return -1;
-    }
-    succeed();
-    return 0;
-}
-
-int dos_replace(const std::string& old_name, const std::string& new_name) {
-    std::string old_path, new_path;
-    if (!host_path_for(old_name, old_path) || !host_path_for(new_name, new_path)) return -1;
-    struct stat st {};
-    if (lstat(new_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        dos_fail(DOSERR_ACCESS_DENIED);
-        return -1;
-    }
-    if (rename(old_path.c_str(), new_path.c_str()) != 0) {
-        dos_fail_errno(errno, IoKind::other, old_path);
-        return -1;
-    }
+    if (rename_host(old_path, new_path) != 0) return -1;
     succeed();
     return 0;
 }

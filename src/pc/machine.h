@@ -26,6 +26,8 @@ struct MachineConfig {
     std::string printer = "VARDEK.PRN";  // a host file (appended), or "|command"
     std::map<char, std::string> drives;  // 'C' -> host directory; missing = current directory
     long fail_alloc = 0;                 // N > 0: the N-th buffer allocation fails
+    long fail_write = 0;                 // N > 0: the N-th file write, flush, close or rename
+                                         // fails as on a full disk
 };
 
 // Parses the VARDEK_* variables (except the console's own). On an invalid value returns false

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "datafile/block_io.h"
+#include "datafile/file_replace.h"
 #include "pc/dos.h"
 #include "ui/globals.h"
 #include "ui/messages.h"
@@ -109,26 +110,24 @@ int read_settings() {
     return 0;
 }
 
+// The file is replaced whole, never rewritten in place: a failed save leaves the old settings
+// on the disk, not an empty or short file that would stop every later start.
 int write_settings() {
-    pc::DosFile* file = pc::dos_open(SETTINGS_FILE, pc::OpenMode::create);
-    if (!file) {
-        show_error(ERR_INF_OPEN);
-        return 0;
-    }
     SettingsBytes bytes = encode_settings(g_settings);
-    write_block(file, bytes.data(), SETTINGS_SIZE, 0, 1);  // reports a short write itself
-    pc::dos_close(file);
+    replace_file(SETTINGS_FILE, bytes.data(), SETTINGS_SIZE, ERR_INF_OPEN);  // reports itself
     return 0;
 }
 
 int create_default_settings_file() {
     if (pc::dos_exists(SETTINGS_FILE)) return 0;
-    pc::DosFile* file = pc::dos_open(SETTINGS_FILE, pc::OpenMode::create);
+    pc::DosFile* file = pc::dos_open_replacement(SETTINGS_FILE);
     if (!file) return -1;
     SettingsBytes bytes = encode_settings(default_settings());
-    long written = pc::dos_write(file, bytes.data(), SETTINGS_SIZE);
-    int closed = pc::dos_close(file);
-    return written == SETTINGS_SIZE && closed == 0 ? 0 : -1;
+    if (pc::dos_write(file, bytes.data(), SETTINGS_SIZE) != SETTINGS_SIZE) {
+        pc::dos_discard_replacement(file);
+        return -1;
+    }
+    return pc::dos_commit_replacement(file);
 }
 
 void set_default_colours(int screen_type) {

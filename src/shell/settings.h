@@ -43,6 +43,7 @@ constexpr const char* SETTINGS_FILE = "VARDEK.INF";
 
 int read_settings();
 int write_settings();
-// Creates VARDEK.INF with default_settings() when no such file exists; -1 when it cannot.
+// Creates VARDEK.INF with default_settings() when no such file exists; -1 when it cannot,
+// with the DOS error code left for the caller's message. Shows nothing.
 int create_default_settings_file();
 void set_default_colours(int screen_type);

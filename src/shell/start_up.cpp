@@ -119,9 +119,8 @@ void start_up() {
     set_video_mode(g_bios_mode);
 
     // A first start in a directory without VARDEK.INF gets a working one; a file that exists
-    // but cannot be read still stops the program.
-    create_default_settings_file();
-    if (read_settings() != 0) {
+    // but cannot be read, or one that cannot be made, still stops the program.
+    if (create_default_settings_file() != 0 || read_settings() != 0) {
         show_error(ERR_INF_OPEN);
         pc::program_exit(1);
     }

@@ -12,7 +12,7 @@ namespace pctest {
 namespace {
 
 const char* const k_variables[] = {"VARDEK_ADAPTER", "VARDEK_EMS", "VARDEK_CLOCK", "VARDEK_PRINTER",
-                                   "VARDEK_FAIL_ALLOC", "VARDEK_DRIVE_A", "VARDEK_DRIVE_C",
+                                   "VARDEK_FAIL_ALLOC", "VARDEK_FAIL_WRITE", "VARDEK_DRIVE_A", "VARDEK_DRIVE_C",
                                    "VARDEK_DRIVE_Z"};
 
 class Config : public ::testing::Test {
@@ -35,6 +35,7 @@ TEST_F(Config, UnsetOrEmptyKeepsTheDefaults) {
     EXPECT_EQ(config.printer, "VARDEK.PRN");
     EXPECT_TRUE(config.drives.empty());
     EXPECT_EQ(config.fail_alloc, 0);
+    EXPECT_EQ(config.fail_write, 0);
 }
 
 TEST_F(Config, ValidValues) {
@@ -65,6 +66,7 @@ TEST_F(Config, ValidValues) {
         {"VARDEK_DRIVE_C", "/srv/disk c", [](const auto& c) { return c.drives.at('C') == "/srv/disk c"; }},
         {"VARDEK_DRIVE_Z", "z", [](const auto& c) { return c.drives.size() == 1 && c.drives.at('Z') == "z"; }},
         {"VARDEK_FAIL_ALLOC", "3", [](const auto& c) { return c.fail_alloc == 3; }},
+        {"VARDEK_FAIL_WRITE", "12", [](const auto& c) { return c.fail_write == 12 && c.fail_alloc == 0; }},
     };
     for (const Case& c : cases) {
         clear();
@@ -103,6 +105,8 @@ TEST_F(Config, InvalidValuesNameTheVariable) {
         {"VARDEK_FAIL_ALLOC", "0", "VARDEK_FAIL_ALLOC: not a positive number '0'"},
         {"VARDEK_FAIL_ALLOC", "-2", "VARDEK_FAIL_ALLOC: not a positive number '-2'"},
         {"VARDEK_FAIL_ALLOC", "99999999999999999999999", nullptr},
+        {"VARDEK_FAIL_WRITE", "0", "VARDEK_FAIL_WRITE: not a positive number '0'"},
+        {"VARDEK_FAIL_WRITE", "x1", "VARDEK_FAIL_WRITE: not a positive number 'x1'"},
     };
     for (const Case& c : cases) {
         clear();

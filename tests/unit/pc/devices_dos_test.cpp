@@ -1,6 +1,10 @@
 // DOS files of the modelled PC: names resolved case-insensitively inside their drive, reads,
 // writes and positions, text-mode lines, error codes and the critical-error flag, and the
 // directory search's 8.3 names.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -207,12 +211,128 @@ TEST_F(Devices, ErrorCodes) {
 }
 
 TEST_F(Devices, FullDiskIsAShortWriteNotACriticalError) {
-    pc::DosFile* file = pc::dos_open_host("/dev/full", pc::OpenMode::read_write);
+    pc::DosFile* file = pc::dos_open("FULL.DAT", pc::OpenMode::create);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(pc::dos_write(file, "abc", 3), 0);
+    // A file size limit makes the host refuse the write as a full disk does (EFBIG).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    const long written = pc::dos_write(file, "abc", 3);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(written, 0);
     EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_DISK_FULL);
     EXPECT_FALSE(pc::dos_critical_error());
     pc::dos_close(file);
+}
+
+// Only plain files are files: a FIFO, a device or a directory under a file's name is refused
+// at once, never waited on.
+TEST_F(Devices, NamesThatAreNoPlainFilesAreRefusedWithoutBlocking) {
+    ASSERT_EQ(mkfifo((dir / "PIPE.SPC").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "DIR.SPC");
+    std::filesystem::create_symlink("/dev/zero", dir / "ZERO.SPC");
+    for (const char* name : {"PIPE.SPC", "DIR.SPC", "ZERO.SPC"}) {
+        for (pc::OpenMode mode : {pc::OpenMode::read, pc::OpenMode::read_write, pc::OpenMode::create}) {
+            EXPECT_EQ(pc::dos_open(name, mode, true), nullptr) << name;
+            EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_ACCESS_DENIED) << name;
+        }
+        EXPECT_EQ(pc::dos_open_replacement(name), nullptr) << name;
+    }
+    EXPECT_EQ(pc::dos_open_host((dir / "PIPE.SPC").string(), pc::OpenMode::read, true), nullptr);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "PIPE.SPC"));
+}
+
+// A file replaced whole: the old contents stay until the commit, the new ones are all there
+// after it, and the temporary file never outlives the replacement.
+TEST_F(Devices, ReplacementTakesTheOldFilesPlaceInOneStep) {
+    make_file("Data/abc.SPC", "old contents");
+    std::filesystem::permissions(dir / "Data/abc.SPC", std::filesystem::perms(0640));
+    pc::DosFile* file = pc::dos_open_replacement("DATA\\ABC.spc");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_write(file, "new", 3), 3);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Data/abc.$$$"));
+    EXPECT_EQ(file_bytes("Data/abc.SPC"), "old contents");
+    EXPECT_EQ(pc::dos_commit_replacement(file), 0);
+    EXPECT_EQ(file_bytes("Data/abc.SPC"), "new");
+    EXPECT_EQ(std::filesystem::status(dir / "Data/abc.SPC").permissions(), std::filesystem::perms(0640));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Data/abc.$$$"));
+
+    // A new file, and one given up.
+    file = pc::dos_open_replacement("NEW.INF");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_write(file, "n", 1), 1);
+    EXPECT_EQ(pc::dos_commit_replacement(file), 0);
+    EXPECT_EQ(file_bytes("NEW.INF"), "n");
+    file = pc::dos_open_replacement("NEW.INF");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_write(file, "discarded", 9), 9);
+    pc::dos_discard_replacement(file);
+    EXPECT_EQ(file_bytes("NEW.INF"), "n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "NEW.$$$"));
+
+    // The end of the program removes a replacement never committed.
+    file = pc::dos_open_replacement("NEW.INF");
+    ASSERT_NE(file, nullptr);
+    pc::dos_close_all();
+    EXPECT_FALSE(std::filesystem::exists(dir / "NEW.$$$"));
+    EXPECT_EQ(file_bytes("NEW.INF"), "n");
+}
+
+// VARDEK_FAIL_WRITE=N: the N-th write, flush, close of a written file or rename fails as a
+// full disk does; a replacement failing at any of its steps leaves the old file whole.
+TEST_F(Devices, InjectedWriteFailures) {
+    struct Case {
+        long n;
+        const char* what;
+    };
+    // One replacement: write, flush, close, rename; then a rename.
+    const Case cases[] = {{1, "write"}, {2, "flush"}, {3, "close"}, {4, "rename"}, {5, "plain rename"}};
+    for (const Case& c : cases) {
+        make_file("A.INF", "old");
+        make_file("B.TXT", "b");
+        std::filesystem::remove(dir / "C.TXT");
+        pc::MachineConfig config;
+        config.fail_write = c.n;
+        start(config);
+        pc::DosFile* file = pc::dos_open_replacement("A.INF");
+        ASSERT_NE(file, nullptr);
+        const long written = pc::dos_write(file, "new", 3);
+        EXPECT_EQ(written, c.n == 1 ? 0 : 3) << c.what;
+        if (c.n == 1) {
+            EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_DISK_FULL);
+            EXPECT_TRUE(pc::dos_critical_error());
+            pc::dos_discard_replacement(file);
+        } else {
+            const int committed = pc::dos_commit_replacement(file);
+            EXPECT_EQ(committed, c.n <= 4 ? -1 : 0) << c.what;
+            if (committed != 0) {
+                EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_DISK_FULL) << c.what;
+                EXPECT_TRUE(pc::dos_critical_error()) << c.what;
+            }
+        }
+        EXPECT_EQ(file_bytes("A.INF"), c.n <= 4 ? "old" : "new") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir / "A.$$$")) << c.what;
+        pc::dos_clear_critical_error();
+        EXPECT_EQ(pc::dos_rename("B.TXT", "C.TXT"), c.n == 5 ? -1 : 0) << c.what;
+        EXPECT_EQ(std::filesystem::exists(dir / "B.TXT"), c.n == 5) << c.what;
+    }
+
+    // Closes count only for files written to; a flush with dos_commit counts.
+    pc::MachineConfig config;
+    config.fail_write = 2;
+    start(config);
+    pc::DosFile* read = pc::dos_open("A.INF", pc::OpenMode::read_write);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(pc::dos_close(read), 0);
+    pc::DosFile* file = pc::dos_open("A.INF", pc::OpenMode::read_write);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_commit(file), 0);
+    EXPECT_EQ(pc::dos_write(file, "x", 1), 0);
+    EXPECT_EQ(pc::dos_close(file), 0);
 }
 
 TEST_F(Devices, FindFilesGivesSorted83NamesInUpperCase) {
