@@ -323,6 +323,11 @@ std::string data_file_name(const char* name, const char* extension) {
     return data_file_path((std::string(name) + "." + extension).c_str());
 }
 
+std::string current_data_file(const char* extension) {
+    const std::string name(g_settings.file_name, strnlen(g_settings.file_name, 8));
+    return data_file_name(name.c_str(), extension);
+}
+
 void show_header_fields(const SpcFileHeader& header, int job) {
     bool editable = edits_header_fields(job);
     for (int field = 1; field <= HEADER_FIELDS; ++field) {

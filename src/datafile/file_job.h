@@ -25,3 +25,5 @@ int edit_header_fields(int field, int job, SpcFileHeader& header);
 
 // The data file name of NAME: <data path>\NAME.<extension>.
 std::string data_file_name(const char* name, const char* extension);
+// The same for the settings' current file name (NAME.spc, its note file NAME.not, ...).
+std::string current_data_file(const char* extension);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "datafile/block_io.h"
+#include "datafile/file_job.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
@@ -20,14 +21,6 @@
 namespace {
 
 constexpr int HELP_LINE_PLEASE_WAIT = 3;
-
-// <data path>\NAME.<extension> for the settings' file name.
-std::string companion_file(const char* extension) {
-    std::string name(g_settings.file_name, strnlen(g_settings.file_name, 8));
-    name += '.';
-    name += extension;
-    return data_file_path(name.c_str());
-}
 
 // The menu screen's frame, whose colours the help line takes.
 Window menu_frame() {
@@ -105,7 +98,7 @@ int write_packed_copy(pc::DosFile* data, pc::DosFile* copy, int kind, const Data
 
 int pack_file() {
     ask(ASK_FILE);
-    const std::string data_name = companion_file("spc");
+    const std::string data_name = current_data_file("spc");
     pc::DosFile* data = pc::dos_open(data_name, pc::OpenMode::read_write);
     if (!data) {
         show_error(ERR_SPC_OPEN);
@@ -135,7 +128,7 @@ int pack_file() {
 
 int delete_file() {
     ask(ASK_FILE);
-    const std::string data_name = companion_file("spc");
+    const std::string data_name = current_data_file("spc");
     if (!pc::dos_exists(data_name)) {
         show_error(ERR_SPC_OPEN);
         return 1;
@@ -145,7 +138,7 @@ int delete_file() {
         show_error(ERR_DOS_IO);
         return 1;
     }
-    const std::string note_name = companion_file("not");
+    const std::string note_name = current_data_file("not");
     if (pc::dos_exists(note_name) && pc::dos_delete(note_name) != 0) show_error(ERR_DOS_IO);
     return 1;
 }

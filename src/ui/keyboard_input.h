@@ -20,7 +20,11 @@ void input_long(int maxlen, long* value, int* end_key, const int* end_keys);
 void input_real(int maxlen, double* value, int* end_key, const int* end_keys);
 int input_date(DateValue* date, int* end_key, const int* end_keys);
 int input_time(TimeValue* time, int* end_key, const int* end_keys);
-void edit_text_box(Window win, char* buffer, int* end_key, const int* end_keys);
+// Writes text, in row order, into every cell of the inside of win.
+void show_text_box(Window win, const char* text);
+// Edits buffer in the inside of win until a key of end_keys; only the first `cells` cells of
+// the inside can be reached (0: all of them).
+void edit_text_box(Window win, char* buffer, int* end_key, const int* end_keys, int cells = 0);
 int navigate_key(int key, int current, int max, int help_topic, const int* keys,
                  const int* moves);
 

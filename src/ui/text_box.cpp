@@ -1,5 +1,6 @@
-// The free-text box editor of the notes: the inside of a window is a fixed block of cells,
-// overwritten in place, with no insert mode and no scrolling.
+// The free-text box of the notes: showing a text in the inside of a window, and the editor
+// that overwrites that fixed block of cells in place, with no insert mode and no scrolling.
+#include <algorithm>
 #include <cassert>
 
 #include "ui/keyboard_input.h"
@@ -9,9 +10,19 @@ namespace {
 struct Box {
     int top, left;  // first cell of the inside
     int width, height;
-    int cells() const { return width * height; }
+    int limit;      // cells that can be edited, from the first
+    int cells() const { return limit; }
     int row_of(int pos) const { return pos / width; }
 };
+
+Box inside_of(Window win, int cells) {
+    Box box = {win.top + 1, win.left + 1, win.right - win.left - 1, win.bottom - win.top - 1, 0};
+    assert(box.width > 0 && box.height > 0);
+    const int all = box.width * box.height;
+    assert(cells >= 0 && cells <= all);
+    box.limit = cells == 0 ? all : cells;
+    return box;
+}
 
 void place_cursor(const Box& box, int pos) {
     cursor_ctl(box.top + box.row_of(pos), box.left + pos % box.width, CUR_SET);
@@ -25,7 +36,7 @@ bool is_end_key(int key, const int* end_keys) {
 
 // Closes the gap at pos: the rest of its row moves one cell left and the row ends in a space.
 void delete_cell(const Box& box, char* buffer, int pos) {
-    int row_end = (box.row_of(pos) + 1) * box.width;
+    int row_end = std::min((box.row_of(pos) + 1) * box.width, box.cells());
     for (int i = pos; i < row_end - 1; ++i) buffer[i] = buffer[i + 1];
     buffer[row_end - 1] = ' ';
     set_cursor_shape(CURSOR_HIDDEN);
@@ -36,10 +47,19 @@ void delete_cell(const Box& box, char* buffer, int pos) {
 
 }  // namespace
 
-void edit_text_box(Window win, char* buffer, int* end_key, const int* end_keys) {
+void show_text_box(Window win, const char* text) {
+    assert(text);
+    const Box box = inside_of(win, 0);
+    for (int row = 0; row < box.height; ++row) {
+        cursor_ctl(box.top + row, box.left, CUR_SET);
+        for (int col = 0; col < box.width; ++col)
+            put_char(static_cast<unsigned char>(text[row * box.width + col]));
+    }
+}
+
+void edit_text_box(Window win, char* buffer, int* end_key, const int* end_keys, int cells) {
     assert(buffer && end_key && end_keys);
-    Box box = {win.top + 1, win.left + 1, win.right - win.left - 1, win.bottom - win.top - 1};
-    assert(box.width > 0 && box.height > 0);
+    const Box box = inside_of(win, cells);
     int pos = 0;
     for (;;) {
         place_cursor(box, pos);
@@ -63,8 +83,8 @@ void edit_text_box(Window win, char* buffer, int* end_key, const int* end_keys) 
                 else pos -= box.width;
                 break;
             case KEY_DOWN:
-                if (row == box.height - 1) beep();
-                else pos += box.width;
+                if (row == box.row_of(box.cells() - 1)) beep();
+                else pos = std::min(pos + box.width, box.cells() - 1);
                 break;
             case KEY_LEFT:
                 if (pos == 0) beep();
@@ -79,7 +99,7 @@ void edit_text_box(Window win, char* buffer, int* end_key, const int* end_keys) 
                 break;
             case KEY_DEL: delete_cell(box, buffer, pos); break;
             case KEY_ENTER:
-                if (row == box.height - 1) beep();
+                if (row == box.row_of(box.cells() - 1)) beep();
                 else pos = (row + 1) * box.width;
                 break;
             default: beep(); break;

@@ -313,6 +313,45 @@ TEST_F(TextBox, KeysMoveWriteAndDelete) {
     }
 }
 
+// A box whose last cells are not kept: the editor never reaches them.
+TEST_F(TextBox, ALimitedBoxStopsBeforeItsLastCells) {
+    struct Case {
+        const char* keys;
+        const char* text;
+        int row, col, bells;
+    };
+    const Case cases[] = {
+        {"{END}Z{ESC}", "abcdeZgh", 6, 11, 0},  // the last cell kept, then the first
+        {"{RIGHT}{RIGHT}{RIGHT}{DOWN}{ESC}", "abcdefgh", 7, 12, 0},  // down to the last kept
+        {"{DOWN}{DOWN}{ENTER}{ESC}", "abcdefgh", 7, 11, 2},
+        {"{DOWN}{DEL}{ESC}", "abcdf gh", 7, 11, 0},  // the row closes up to the last kept cell
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        std::memcpy(buffer, "abcdefgh", 9);
+        test::type(c.keys);
+        int end_key = 0;
+        edit_text_box(win, buffer, &end_key, BOX_END_KEYS, 6);
+        EXPECT_EQ(std::string(buffer, 8), c.text) << c.keys;
+        EXPECT_EQ(shown(), c.text) << c.keys;
+        EXPECT_EQ(cursor_ctl(0, 0, CUR_ROW), c.row) << c.keys;
+        EXPECT_EQ(cursor_ctl(0, 0, CUR_COL), c.col) << c.keys;
+        EXPECT_EQ(test::console().bells, c.bells) << c.keys;
+    }
+}
+
+TEST(ShowTextBox, FillsEveryInsideCellInRowOrder) {
+    test::fresh_machine();
+    set_video_mode(3);
+    clear_screen();
+    const Window win{3, 5, 6, 10, 7, 0, -1, 7, 0, BOX_SINGLE};
+    show_text_box(win, "abcdEFGHijkl+");
+    EXPECT_EQ(test::screen_row(4).substr(4, 6), " abcd ");
+    EXPECT_EQ(test::screen_row(5).substr(4, 6), " EFGH ");
+    EXPECT_EQ(test::screen_row(3).substr(4, 6), "      ");
+    EXPECT_EQ(test::screen_row(6).substr(4, 6), "      ");
+}
+
 TEST_F(TextBox, DeleteRedrawsWithTheHalfCursor) {
     test::type("{DEL}{ESC}");
     int end_key = 0;
