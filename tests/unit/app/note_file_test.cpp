@@ -169,6 +169,41 @@ TEST_F(NoteFile, TheLastNoteOfAFileIsRefused) {
     EXPECT_EQ(read_file("ABC.not").size(), 2u + 6553u * 132u);
 }
 
+// A new note makes three writes: the record, the count, the close. Whichever fails, the
+// failure is shown once and no sample is linked to the note.
+TEST_F(NoteFile, AFailedWriteIsShownOnceAndLinksNothing) {
+    const Bytes record = padded("Gauge");
+    Bytes with_record = note_file(3);
+    with_record.insert(with_record.end(), record.begin(), record.end());
+    Bytes complete = with_record;
+    complete[0] = 4;
+    struct Case {
+        bool file;
+        long fail;
+        bool left;
+        Bytes bytes;  // the note file left behind
+    };
+    const Case cases[] = {
+        {true, 1, true, note_file(3)},  // the count still names three notes
+        {true, 2, true, with_record},
+        {true, 3, true, complete},      // unlinked: the next note is number 5
+        {false, 1, false, {}},          // the empty file made for the call is gone
+    };
+    for (const Case& c : cases) {
+        pc::MachineConfig config;
+        config.fail_write = c.fail;
+        start(config);
+        std::filesystem::remove(path("ABC.not"));
+        if (c.file) write_file("ABC.not", note_file(3));
+        EXPECT_EQ(edit_at(5, 10, 0, "Gauge{F10}x"), 0) << c.fail;
+        EXPECT_EQ(messages, std::vector<std::string>{"Error writting to file."}) << c.fail;
+        EXPECT_EQ(exists("ABC.not"), c.left) << c.fail;
+        if (c.left) {
+            EXPECT_EQ(read_file("ABC.not"), c.bytes) << c.fail;
+        }
+    }
+}
+
 TEST_F(NoteFile, NoMemoryForTheBoxOrTheTextShowsOneMessage) {
     for (long n : {1L, 2L}) {
         pc::MachineConfig config;
