@@ -1,0 +1,18 @@
+// The file information windows: a pop-up beside the cursor with the file's name, its six
+// header fields and, for variables, the specification with the centre lines and limits the
+// last chart stored; for attributes the sample count and the averages of the chart type.
+#pragma once
+
+#include "datafile/spc_format.h"
+
+// Shows the variables window until F10 or ESC, then restores the screen and the cursor.
+void show_variables_info(const SpcFileHeader& header, const VariablesHeader& variables);
+// The same for attributes; chart_type is 4 p, 5 np, 6 c or 7 u.
+void show_attributes_info(const SpcFileHeader& header, const AttributesHeader& attributes,
+                          int chart_type);
+// The part both windows share, in the window whose left column is `col` and whose bottom
+// frame row is `bottom_row`: the title, the file name, the header fields, "ESC to exit".
+void show_file_header(const SpcFileHeader& header, int col, int bottom_row);
+
+// The width and decimals the variables window writes its real numbers with.
+void info_number_format(const VariablesHeader& variables, int* width, int* precision);
