@@ -1,15 +1,17 @@
-// The data file job: the file name, opening or creating NAME.spc, the kind check, the screen
-// with the header fields, the set-up screen of the job and its key bar, confirmation, saving
-// the headers, running the job, and deleting a file the job created when it is left with ESC.
+// The data file job: the file name, opening NAME.spc or preparing a new one, the kind check, the
+// screen with the header fields, the set-up screen of the job and its key bar, confirmation,
+// saving the headers, running the job. A new file is made only when its set-up is saved.
 #include "datafile/file_job.h"
 
 #include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"
+#include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "entry/variables_setup.h"
 #include "pc/dos.h"
@@ -37,7 +39,7 @@ struct FileJob {
     int kind = 0, job = 0, output = 0;
     std::string name;  // the DOS name of NAME.spc
     pc::DosFile* file = nullptr;
-    bool file_is_new = false;
+    bool file_is_new = false;  // then `file` is its replacement until the save puts it in place
     SpcFileHeader header{};
     VariablesHeader variables{};
     AttributesHeader attributes{};
@@ -137,19 +139,54 @@ int read_headers(FileJob& state) {
     return 0;
 }
 
-void write_common_header(const FileJob& state) {
-    SpcFileHeaderBytes bytes = encode_spc_file_header(state.header);
-    write_block(state.file, bytes.data(), bytes.size(), 0, 1);
-}
+using HeaderBytes = std::vector<uint8_t>;
 
-void write_kind_header(const FileJob& state) {
+// The kind header as it is stored at offset 482.
+HeaderBytes kind_header_bytes(const FileJob& state) {
     if (state.kind == KIND_VARIABLES) {
         VariablesHeaderBytes bytes = encode_variables_header(state.variables);
-        write_block(state.file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1);
-    } else {
-        AttributesHeaderBytes bytes = encode_attributes_header(state.attributes);
-        write_block(state.file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1);
+        return {bytes.begin(), bytes.end()};
     }
+    AttributesHeaderBytes bytes = encode_attributes_header(state.attributes);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Both headers as they start the file: the common header, then the kind header.
+HeaderBytes header_bytes(const FileJob& state) {
+    SpcFileHeaderBytes common = encode_spc_file_header(state.header);
+    HeaderBytes bytes(common.begin(), common.end());
+    HeaderBytes kind = kind_header_bytes(state);
+    bytes.insert(bytes.end(), kind.begin(), kind.end());
+    static_assert(KIND_HEADER_OFFSET == SPC_FILE_HEADER_SIZE);
+    return bytes;
+}
+
+// Saves the accepted set-up: both headers in one write, so that a save that fails leaves the
+// old headers and never half of them. A new file comes into being only here, whole (its
+// replacement is put in place), and is opened for the job. 0, or -1 after the one message.
+int save_headers(FileJob& state) {
+    const HeaderBytes bytes = header_bytes(state);
+    if (!state.file_is_new) return write_block(state.file, bytes.data(), bytes.size(), 0, 1);
+    pc::DosFile* replacement = state.file;
+    state.file = nullptr;
+    if (write_block(replacement, bytes.data(), bytes.size(), 0, 1) != 0) {
+        discard_replacement(replacement);
+        return -1;
+    }
+    if (finish_replacement(replacement) != 0) return -1;
+    state.file = pc::dos_open(state.name, pc::OpenMode::read_write);
+    if (!state.file) {
+        show_error(pc::dos_critical_error() ? ERR_DOS_IO : ERR_SPC_OPEN);
+        return -1;
+    }
+    return 0;
+}
+
+// Closes the data file after a save; a failing close may have lost what was written, and is
+// reported unless the save has already reported its failure.
+void close_saved_file(FileJob& state, bool report) {
+    if (state.file && pc::dos_close(state.file) != 0 && report) show_error(ERR_WRITE);
+    state.file = nullptr;
 }
 
 // The key bar of the set-up screen: F1 and F10, then the keys the job offers.
@@ -257,7 +294,7 @@ int run_setup(FileJob& state) {
     }
 }
 
-// Opens NAME.spc, or creates it for the jobs that may: false after the message.
+// Opens NAME.spc, or prepares to create it for the jobs that may: false after the message.
 bool open_data_file(FileJob& state) {
     std::size_t length = strnlen(g_settings.file_name, 8);
     std::string name(g_settings.file_name, length);
@@ -277,7 +314,11 @@ bool open_data_file(FileJob& state) {
         set_cursor_shape(CURSOR_HIDDEN);
         return false;
     }
-    state.file = pc::dos_open(state.name, exists ? pc::OpenMode::read_write : pc::OpenMode::create);
+    // A new file is written whole when the set-up is saved; until then only its replacement
+    // exists (NAME.$$$, file_replace.h), so that no way of leaving the job leaves an empty
+    // NAME.spc behind, and a name that cannot be created is still refused here.
+    state.file = exists ? pc::dos_open(state.name, pc::OpenMode::read_write)
+                        : pc::dos_open_replacement(state.name);
     if (!state.file) {
         show_error(pc::dos_critical_error() ? ERR_DOS_IO : ERR_SPC_OPEN);
         return false;
@@ -304,11 +345,14 @@ bool load_headers(FileJob& state) {
     return true;
 }
 
-// Ends a job that saved nothing: a file this job created is not left behind.
+// Ends a job that saved nothing: a new file is never made. An existing file has only been
+// read, so its close cannot lose anything.
 void abandon(FileJob& state) {
-    if (state.file) pc::dos_close(state.file);
+    if (state.file_is_new)
+        discard_replacement(state.file);
+    else
+        pc::dos_close(state.file);
     state.file = nullptr;
-    if (state.file_is_new) pc::dos_delete(state.name);
     set_cursor_shape(CURSOR_HIDDEN);
 }
 
@@ -407,11 +451,17 @@ int run_file_job(int kind, int job, int output) {
                 abandon(state);
             } else {
                 show_help_line(state.frame, HELP_LINE_SAVING);
-                write_common_header(state);
-                if (job == JOB_IMPORT_ASCII || result == CODE_PGDN) run_job(state);
-                write_kind_header(state);
-                pc::dos_close(state.file);
-                state.file = nullptr;
+                // A save that failed runs no job on headers that are not on the disk.
+                bool saved = save_headers(state) == 0;
+                if (saved && (job == JOB_IMPORT_ASCII || result == CODE_PGDN)) {
+                    const HeaderBytes before = kind_header_bytes(state);
+                    run_job(state);
+                    const HeaderBytes after = kind_header_bytes(state);
+                    if (after != before)
+                        saved = write_block(state.file, after.data(), after.size(),
+                                            KIND_HEADER_OFFSET, 1) == 0;
+                }
+                close_saved_file(state, saved);
                 set_cursor_shape(CURSOR_HIDDEN);
             }
         }

@@ -4,6 +4,8 @@
 //   env              optional NAME=VALUE lines added to the environment (VARDEK_ADAPTER=mono, ...)
 //   files/           fixture files copied into the run directory first
 //   no-help          when present, vardek.hlp is not put into the run directory
+//   fifos            names (one a line) made as FIFOs in the run directory (with no-help for
+//                    vardek.hlp)
 //   expected.snap    the snapshots the run must append to VARDEK_SCREEN
 //   expected-files/  files the run must leave, byte for byte
 //   absent           names (one a line) of files the run must not leave
@@ -11,35 +13,20 @@
 //   stderr, stdout   text the standard error or output must contain
 // UPDATE_GOLDEN=1 rewrites expected.snap from the run (review the diff before committing).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
-namespace fs = std::filesystem;
+#include "program_run.h"
 
 namespace {
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using namespace scenario;
 
 std::vector<std::string> case_names() {
     std::vector<std::string> names;
@@ -61,50 +48,6 @@ std::vector<std::string> environment_for(const fs::path& case_dir, const fs::pat
     for (std::string line; std::getline(lines, line);)
         if (!line.empty() && line[0] != '#') env.push_back(line);
     return env;
-}
-
-struct RunResult {
-    int status = -1;
-    std::string stderr_text;
-    std::string stdout_text;
-};
-
-RunResult run_program(const fs::path& run_dir, const std::vector<std::string>& env) {
-    fs::path err_path = run_dir / "stderr.txt";
-    fs::path out_path = run_dir / "stdout.txt";
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(run_dir.c_str()) != 0) _exit(120);
-        FILE* err = std::freopen(err_path.c_str(), "w", stderr);
-        FILE* in = std::freopen("/dev/null", "r", stdin);
-        FILE* out = std::freopen(out_path.c_str(), "w", stdout);
-        if (!err || !in || !out) _exit(121);
-        std::vector<char*> envp;
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(VARDEK_BINARY), nullptr};
-        execve(VARDEK_BINARY, argv, envp.data());
-        _exit(122);
-    }
-    RunResult result;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int wstatus = 0;
-    for (;;) {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            ADD_FAILURE() << "the program did not end within 60 s";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    else if (WIFSIGNALED(wstatus)) result.status = 128 + WTERMSIG(wstatus);
-    result.stderr_text = read_file(err_path);
-    result.stdout_text = read_file(out_path);
-    return result;
 }
 
 // The first line where two snapshot texts differ, for a readable failure.
@@ -130,6 +73,12 @@ TEST_P(Scenario, Runs) {
     fs::path run_dir = pattern;
     if (fs::exists(case_dir / "files"))
         fs::copy(case_dir / "files", run_dir, fs::copy_options::recursive);
+    std::istringstream fifos(read_file(case_dir / "fifos"));
+    for (std::string name; std::getline(fifos, name);) {
+        if (!name.empty()) {
+            ASSERT_EQ(mkfifo((run_dir / name).c_str(), 0600), 0) << name;
+        }
+    }
     if (!fs::exists(case_dir / "no-help")) fs::copy_file(VARDEK_HELP_FILE, run_dir / "vardek.hlp");
 
     RunResult result = run_program(run_dir, environment_for(case_dir, run_dir));

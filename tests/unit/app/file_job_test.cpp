@@ -171,19 +171,27 @@ TEST_F(FileJob, ATypedHeaderValueReplacesTheOldOneAndAnEmptyEntryKeepsIt) {
     EXPECT_STREQ(header.header_values[1], "KEEP ME");
 }
 
-TEST_F(FileJob, AMissingFileIsOnlyCreatedByDataEntryAndEscDeletesItAgain) {
+// A new file is made whole when its set-up is saved; before that only its replacement exists,
+// so that leaving the job in any way leaves no empty NAME.spc.
+TEST_F(FileJob, AMissingFileIsOnlyMadeByDataEntryAndOnlyWhenSaved) {
     EXPECT_EQ(run(KIND_VARIABLES, JOB_CHART_DATA, DEST_SCREEN, "NEW{ENTER} "), 1);
     EXPECT_EQ(messages, std::vector<std::string>{"Can't open SPC File."});
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
 
     messages.clear();
-    bool existed_while_editing = false;
+    bool data_file_while_editing = false, replacement_on_set_up_screen = false;
     test::type("NEW{ENTER}");
-    test::console().on_wait = [&] { existed_while_editing |= exists("NEW.spc"); };
+    test::console().on_wait = [&, collect_messages = test::console().on_wait] {
+        collect_messages();
+        data_file_while_editing |= exists("NEW.spc");
+        replacement_on_set_up_screen = exists("NEW.$$$");  // at the last wait, for the ESC
+    };
     test::type("{ESC}");
     EXPECT_EQ(run_file_job(KIND_ATTRIBUTES, JOB_ENTER_DATA, DEST_SCREEN), 1);
-    EXPECT_TRUE(existed_while_editing);
+    EXPECT_FALSE(data_file_while_editing);
+    EXPECT_TRUE(replacement_on_set_up_screen);
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FileJob, EscOnAnExistingFileLeavesItAsItWas) {
