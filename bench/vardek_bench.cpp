@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "pc/dos.h"
 #include "pc/keyboard.h"
@@ -18,6 +20,7 @@
 #include "shell/shell.h"
 #include "ui/globals.h"
 #include "ui/messages.h"
+#include "variables/capability.h"
 
 namespace fs = std::filesystem;
 
@@ -108,6 +111,54 @@ void BM_StartToMainMenu(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond);
+
+// The statistics of a process study over 6553 samples of 10 readings (65530 readings, base 74,
+// three decimals): moments, sigma from the chart, the chi-square of a 10-cell histogram, the
+// percentages, the indices and the statistics page. The readings, the ranges and the cell
+// counts are made once outside the loop; the study's own gathering and histogram are not
+// measured here.
+void BM_ProcessStudyStatistics(benchmark::State& state) {
+    constexpr int SAMPLES = 6553, SIZE = 10, CELLS = 10;
+    std::vector<double> readings;
+    double sum_of_ranges = 0;
+    uint32_t seed = 12345;
+    for (int s = 0; s < SAMPLES; ++s) {
+        int lo = 1 << 20, hi = -(1 << 20);
+        for (int j = 0; j < SIZE; ++j) {
+            int raw = 0;  // a sum of four uniform steps: roughly normal about 0, within +-40
+            for (int u = 0; u < 4; ++u) {
+                seed = seed * 1664525u + 1013904223u;
+                raw += int(seed >> 28) - 8;
+            }
+            readings.push_back(raw / 1000.0 + 74);
+            lo = std::min(lo, raw);
+            hi = std::max(hi, raw);
+        }
+        sum_of_ranges += (hi - lo) / 1000.0;
+    }
+    double bounds[CELLS + 1];
+    for (int c = 0; c <= CELLS; ++c) bounds[c] = 73.9595 + c * 0.008;
+    int32_t counts[CELLS] = {};
+    for (double x : readings)
+        for (int c = 0; c < CELLS; ++c)
+            if (bounds[c] <= x && x < bounds[c + 1]) ++counts[c];
+    VariablesHeader header{};
+    header.base = 74;
+    header.decimals = 3;
+    header.nominal = 74.0;
+    header.lower_spec = 73.95;
+    header.upper_spec = 74.05;
+    TextPage page;
+    for (auto _ : state) {
+        const Moments m = compute_moments(readings);
+        const double sigma = study_sigma(m, SIGMA_FROM_CHART, chart_sigma(sum_of_ranges, SAMPLES, SIZE));
+        const CapabilityResult r =
+            compute_capability(m, sigma, long(readings.size()), CELLS, counts, bounds, header);
+        fill_study_page(r, header, SIGMA_FROM_CHART, page);
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(BM_ProcessStudyStatistics)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

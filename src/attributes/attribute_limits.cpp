@@ -1,0 +1,197 @@
+// The p, np, c and u averages and three-sigma limits. Sums are kept in integers, arithmetic is
+// in doubles, and every average and limit is rounded to single precision as it is stored; each
+// limit is computed from the stored (rounded) averages.
+#include "attributes/attribute_limits.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+
+#include "attributes/attribute_setup.h"
+#include "datafile/block_io.h"
+#include "ui/messages.h"
+
+namespace {
+
+// The stored lower limit: centre - 3 sigma, or 0 when that is negative.
+float lower_limit(double centre, double three_sigma) {
+    const double lcl = centre - three_sigma;
+    return lcl < 0 ? 0.0f : static_cast<float>(lcl);
+}
+
+bool uses_sizes(int chart_type) { return chart_type == CHART_P || chart_type == CHART_U; }
+
+// The size total that the sign-bit check looks at, and the total the averages divide by.
+int64_t size_total(const AttributeTotals& totals, int chart_type) {
+    return uses_sizes(chart_type) ? totals.sizes : totals.n_first;
+}
+
+bool sign_bit_set_32(int64_t total) { return total < 0 || total > INT32_MAX; }
+
+void store_p(const AttributeTotals& t, AttributesHeader& h, int calc, int avg_n) {
+    if (calc) h.p_bar = static_cast<float>(static_cast<double>(t.defectives) / static_cast<double>(t.sizes));
+    if (!avg_n) return;
+    h.n_bar = static_cast<float>(static_cast<double>(t.sizes) / t.k);
+    const double p = h.p_bar;
+    const double three_sigma = 3 * std::sqrt(p * (1 - p) / h.n_bar);
+    h.p_ucl_avg_n = static_cast<float>(p + three_sigma);
+    h.p_lcl_avg_n = lower_limit(p, three_sigma);
+}
+
+void store_np(const AttributeTotals& t, AttributesHeader& h, int calc) {
+    if (!calc) return;
+    const double d = static_cast<double>(t.defectives);
+    h.np_bar = static_cast<float>(d / t.k);
+    h.p_bar = static_cast<float>(d / (static_cast<double>(t.k) * t.n_first));
+    const double np = h.np_bar;
+    const double three_sigma = 3 * std::sqrt(np * (1 - static_cast<double>(h.p_bar)));
+    h.np_ucl = static_cast<float>(np + three_sigma);
+    h.np_lcl = lower_limit(np, three_sigma);
+}
+
+void store_c(const AttributeTotals& t, DefectSlot& e, int calc) {
+    if (!calc) return;
+    e.c_bar = static_cast<float>(static_cast<double>(t.counts) / t.k);
+    const double c = e.c_bar;
+    const double three_sigma = 3 * std::sqrt(c);
+    e.c_ucl = static_cast<float>(c + three_sigma);
+    e.c_lcl = lower_limit(c, three_sigma);
+}
+
+void store_u(const AttributeTotals& t, AttributesHeader& h, DefectSlot& e, int calc, int avg_n) {
+    if (calc) e.u_bar = static_cast<float>(static_cast<double>(t.counts) / static_cast<double>(t.sizes));
+    if (!avg_n) return;
+    h.n_bar = static_cast<float>(static_cast<double>(t.sizes) / t.k);
+    const double u = e.u_bar;
+    const double three_sigma = 3 * std::sqrt(u / h.n_bar);
+    e.u_ucl_avg_n = static_cast<float>(u + three_sigma);
+    e.u_lcl_avg_n = lower_limit(u, three_sigma);
+}
+
+// The exact limits of a sample of size n about centre, with the sigma of one unit `unit_var`
+// (p(1 - p) for p, u for u); T is rounded to single precision before use.
+void exact_limits(double centre, double unit_variance, int32_t n, PlotLimits& out) {
+    const double t = static_cast<float>(3 * std::sqrt(unit_variance / n));
+    out.exact_upper = static_cast<float>(centre + t);
+    out.exact_lower = lower_limit(centre, t);
+}
+
+}  // namespace
+
+int add_attribute_group(AttributeTotals& totals, const AttributesSample& sample, int chart_type,
+                        int selected_defect) {
+    assert(chart_type >= CHART_P && chart_type <= CHART_U);
+    assert(selected_defect >= 0 && selected_defect <= MAX_DEFECTS);
+    if (totals.groups == 0) totals.n_first = sample.size;
+    ++totals.groups;
+    const bool constant_size = chart_type == CHART_NP || chart_type == CHART_C;
+    if (constant_size && sample.size != totals.n_first) return ERR_VARIABLE_SIZE;
+    if (!is_deleted(sample.head.note)) {
+        ++totals.k;
+        totals.defectives += sample.defectives;
+        totals.counts += sample.defects[selected_defect];
+        totals.sizes += sample.size;
+    }
+    if (sign_bit_set_32(size_total(totals, chart_type))) return ERR_TOO_MANY_SAMPLES;
+    return 0;
+}
+
+int store_attribute_averages(const AttributeTotals& totals, AttributesHeader& header,
+                             int chart_type, int calc_averages, int use_average_n,
+                             int selected_defect) {
+    assert(selected_defect >= 0 && selected_defect <= MAX_DEFECTS);
+    // No group that counts, or nothing inspected: every average would divide by zero.
+    if (totals.k == 0 || (chart_type != CHART_C && size_total(totals, chart_type) == 0))
+        return ERR_NO_MORE_DATA;
+    DefectSlot& slot = header.defects[selected_defect];
+    switch (chart_type) {
+        case CHART_P: store_p(totals, header, calc_averages, use_average_n); break;
+        case CHART_NP: store_np(totals, header, calc_averages); break;
+        case CHART_C: store_c(totals, slot, calc_averages); break;
+        case CHART_U: store_u(totals, header, slot, calc_averages, use_average_n); break;
+        default: assert(false && "not an attribute chart");
+    }
+    return 0;
+}
+
+int attribute_averages(std::span<const AttributesSample> groups, AttributesHeader& header,
+                       int chart_type, int calc_averages, int use_average_n, int selected_defect) {
+    AttributeTotals totals;
+    for (const AttributesSample& sample : groups)
+        if (int err = add_attribute_group(totals, sample, chart_type, selected_defect)) return err;
+    return store_attribute_averages(totals, header, chart_type, calc_averages, use_average_n,
+                                    selected_defect);
+}
+
+int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int chart_type,
+                               int first, int last, int calc_averages, int use_average_n,
+                               int selected_defect) {
+    AttributeTotals totals;
+    for (int group = first; group <= last; ++group) {
+        AttributesSampleBytes bytes;
+        if (read_block(file, bytes.data(), bytes.size(), attributes_record_position(group), 1) != 0) {
+            show_error(ERR_SPC_READ);
+            return -1;
+        }
+        if (int err = add_attribute_group(totals, decode_attributes_sample(bytes), chart_type,
+                                          selected_defect)) {
+            show_error(err);
+            return -1;
+        }
+    }
+    if (int err = store_attribute_averages(totals, header, chart_type, calc_averages,
+                                           use_average_n, selected_defect)) {
+        show_error(err);
+        return -1;
+    }
+    return 0;
+}
+
+PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
+                              int selected_defect, int use_average_n,
+                              const AttributesSample& sample) {
+    assert(selected_defect >= 0 && selected_defect <= MAX_DEFECTS);
+    const DefectSlot& slot = header.defects[selected_defect];
+    const int32_t n = sample.size;
+    PlotLimits out{true, 0, 0, 0, 0, 0};
+    float avg_upper = 0, avg_lower = 0;
+    switch (chart_type) {
+        case CHART_P: {
+            if (n <= 0) return PlotLimits{false, 0, 0, 0, 0, 0};
+            out.value = static_cast<float>(static_cast<double>(sample.defectives) / n);
+            const double p = header.p_bar;
+            exact_limits(p, p * (1 - p), n, out);
+            avg_upper = header.p_ucl_avg_n;
+            avg_lower = header.p_lcl_avg_n;
+            break;
+        }
+        case CHART_U: {
+            if (n <= 0) return PlotLimits{false, 0, 0, 0, 0, 0};
+            out.value = static_cast<float>(static_cast<double>(sample.defects[selected_defect]) / n);
+            exact_limits(slot.u_bar, slot.u_bar, n, out);
+            avg_upper = slot.u_ucl_avg_n;
+            avg_lower = slot.u_lcl_avg_n;
+            break;
+        }
+        case CHART_NP:
+            out.value = static_cast<float>(sample.defectives);
+            out.upper = out.exact_upper = header.np_ucl;
+            out.lower = out.exact_lower = header.np_lcl;
+            return out;
+        case CHART_C:
+            out.value = static_cast<float>(sample.defects[selected_defect]);
+            out.upper = out.exact_upper = slot.c_ucl;
+            out.lower = out.exact_lower = slot.c_lcl;
+            return out;
+        default: assert(false && "not an attribute chart"); return out;
+    }
+    out.upper = out.exact_upper;
+    out.lower = out.exact_lower;
+    if (use_average_n) {
+        // A value beyond the average-size limit, or beyond its own limit, is drawn against its
+        // own limit, so that it is shown inside or outside exactly as its size makes it.
+        if (!(out.value > out.exact_upper || out.value > avg_upper)) out.upper = avg_upper;
+        if (!(out.value < out.exact_lower || out.value < avg_lower)) out.lower = avg_lower;
+    }
+    return out;
+}
