@@ -13,14 +13,19 @@
 #include "ui/messages.h"
 #include "unit/app/reference_data.h"
 #include "variables/capability.h"
+#include "variables/control_limits.h"
 
 namespace {
 
+// The first `count` stored readings as the study converts them.
 template <std::size_t N>
 std::vector<double> readings(const std::array<int16_t, N>& raw, std::size_t count, int base,
                              int decimals) {
+    VariablesHeader h{};
+    h.base = static_cast<int16_t>(base);
+    h.decimals = static_cast<int16_t>(decimals);
     std::vector<double> out;
-    for (std::size_t i = 0; i < count; ++i) out.push_back(raw[i] / std::pow(10.0, decimals) + base);
+    for (std::size_t i = 0; i < count; ++i) out.push_back(to_real(raw[i], h));
     return out;
 }
 
