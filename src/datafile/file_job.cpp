@@ -432,9 +432,7 @@ int run_file_job(int kind, int job, int output) {
     state.chart_type = initial_chart_type(kind, job);
 
     pc::dos_clear_critical_error();
-    int saved_screen_type = g_settings.screen_type;
-    ColourTriple saved_colours[5];
-    std::memcpy(saved_colours, g_settings.colours, sizeof saved_colours);
+    const ScreenSettingsCopy screen_settings = copy_screen_settings();
     if (kind == KIND_VARIABLES) g_histogram_limits.hist_manual = 0;
 
     int result = CODE_ESC;
@@ -467,9 +465,6 @@ int run_file_job(int kind, int job, int output) {
         }
     }
 
-    if (g_settings.screen_type != saved_screen_type) {
-        g_settings.screen_type = static_cast<int16_t>(saved_screen_type);
-        std::memcpy(g_settings.colours, saved_colours, sizeof saved_colours);
-    }
+    restore_screen_settings(screen_settings);
     return job == JOB_IMPORT_ASCII ? result : 1;
 }

@@ -2,6 +2,7 @@
 // items drawn from one table; the engine draws it and runs its key loop.
 #include <array>
 
+#include "attributes/pareto_setup.h"
 #include "datafile/file_job.h"
 #include "maintenance/pack_delete.h"
 #include "pc/machine.h"
@@ -59,9 +60,11 @@ int print_attributes_data() { return run_file_job(KIND_ATTRIBUTES, JOB_PRINT_DAT
 int print_variables_chart() { return run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_PRINTER); }
 int print_process_study() { return run_file_job(KIND_VARIABLES, JOB_PROCESS_STUDY, DEST_PRINTER); }
 int print_attributes_chart() { return run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_PRINTER); }
+int chart_pareto() { return run_pareto(DEST_SCREEN); }
+int print_pareto() { return run_pareto(DEST_PRINTER); }
 
-// Pareto analysis, the ASCII exchange and the conversion are not part of this build yet:
-// their keys ring the bell.
+// The ASCII exchange and the conversion are not part of this build yet: their keys ring the
+// bell.
 constexpr MenuHandler NOT_YET = beep_handler;
 
 constexpr MenuEntry MENU_TREE[] = {
@@ -80,7 +83,7 @@ constexpr MenuEntry MENU_TREE[] = {
      {{{2, "X, XBAR, R CHARTS", chart_variables},
        {3, "PROCESS CAPABILITY", study_process},
        {4, "P, C, & U CHARTS", chart_attributes},
-       {5, "PARETO ANALYSIS", NOT_YET}}}},
+       {5, "PARETO ANALYSIS", chart_pareto}}}},
     {MENU_DATA_PRINT, "           D A T A  P R I N T  M E N U", HELP_DATA_PRINT_MENU,
      {{{2, "VARIABLES DATA", print_variables_data},
        {4, "ATTRIBUTES DATA", print_attributes_data}}}},
@@ -88,7 +91,7 @@ constexpr MenuEntry MENU_TREE[] = {
      {{{2, "X, XBAR, R CHARTS", print_variables_chart},
        {3, "PROCESS CAPABILITY", print_process_study},
        {4, "P, C, & U CHARTS", print_attributes_chart},
-       {5, "PARETO ANALYSIS", NOT_YET}}}},
+       {5, "PARETO ANALYSIS", print_pareto}}}},
     {MENU_FILE_MAINTENANCE, "             F I L E  M A I N T E N A N C E ", HELP_FILE_MAINTENANCE_MENU,
      {{{2, "PACK A FILE", pack_file},
        {3, "DELETE FILE", delete_file},

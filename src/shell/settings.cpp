@@ -138,3 +138,16 @@ void set_default_colours(int screen_type) {
     g_text_fg = g_settings.colours[COL_DATA_ENTRY].text_fg;
     g_text_bg = g_settings.colours[COL_DATA_ENTRY].text_bg;
 }
+
+ScreenSettingsCopy copy_screen_settings() {
+    ScreenSettingsCopy copy{};
+    copy.screen_type = g_settings.screen_type;
+    std::memcpy(copy.colours, g_settings.colours, sizeof copy.colours);
+    return copy;
+}
+
+void restore_screen_settings(const ScreenSettingsCopy& copy) {
+    if (g_settings.screen_type == copy.screen_type) return;
+    g_settings.screen_type = copy.screen_type;
+    std::memcpy(g_settings.colours, copy.colours, sizeof copy.colours);
+}

@@ -47,3 +47,12 @@ int write_settings();
 // with the DOS error code left for the caller's message. Shows nothing.
 int create_default_settings_file();
 void set_default_colours(int screen_type);
+
+// The screen type and the five colour triples as a job found them: a job whose F3 SCRN
+// changed the screen type puts both back when it ends.
+struct ScreenSettingsCopy {
+    int16_t screen_type;
+    ColourTriple colours[5];
+};
+ScreenSettingsCopy copy_screen_settings();
+void restore_screen_settings(const ScreenSettingsCopy& copy);

@@ -198,15 +198,9 @@ int ask_on_row_24(int kind) {
     return 0;
 }
 
-}  // namespace
-
-const char* error_text(int n) {
-    if (n < 1 || n > 40) n = 0;
-    return ERROR_TEXTS[n];
-}
-
-void show_error(int n) {
-    int dos_error = pc::dos_last_error();
+// The message line of row 23: the DOS error code when there is one, the text blinking, and
+// "Press any key to continue." until a key is pressed.
+void show_message_line(const char* text, int dos_error) {
     int colour = (g_text_bg == 4 || g_settings.screen_type == SCREEN_NONE ||
                   g_settings.screen_type == SCREEN_BW_COMPOSITE)
                      ? 15
@@ -219,7 +213,7 @@ void show_error(int n) {
         put_string_colour(code, colour, g_text_bg);
     }
     move_to(23, 6);
-    put_string_colour(error_text(n), colour, g_text_bg);
+    put_string_colour(text, colour, g_text_bg);
     move_to(23, 6);
     mark_cells(35, MARK_BLINK);
     move_to(23, 45);
@@ -227,6 +221,17 @@ void show_error(int n) {
     console_key();
     clear_line(23);
 }
+
+}  // namespace
+
+const char* error_text(int n) {
+    if (n < 1 || n > 40) n = 0;
+    return ERROR_TEXTS[n];
+}
+
+void show_error(int n) { show_message_line(error_text(n), pc::dos_last_error()); }
+
+void show_error_text(const char* text) { show_message_line(text, 0); }
 
 const char* help_line_text(int n) {
     if (n < 0 || n > 12) return "";

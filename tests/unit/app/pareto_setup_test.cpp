@@ -1,0 +1,185 @@
+// The Pareto set-up: compacting the list, validation, and whole visits to the form (a new
+// file, keyboard entry saved byte for byte and brought back, the wrong kind of file, a
+// gathering whose dates change afterwards, moves in a short gathered table).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "attributes/pareto_setup.h"
+#include "pareto_fixture.h"
+#include "shell/settings.h"
+#include "ui/screen.h"
+
+namespace {
+
+using test::Bytes;
+using test::ListEntry;
+
+struct Cursor {
+    int row, col;
+    bool operator==(const Cursor&) const = default;
+};
+
+TEST(ParetoList, CompactingDropsTheZeroQuantitiesAndKeepsTheOrder) {
+    struct Case {
+        std::vector<ListEntry> entries;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {{{"A", 5}, {"B", 0}, {"C", 3}}, {"A", "C"}},
+        {{{"A", 0}, {"B", 0}, {"C", 3}, {"D", 0}}, {"C"}},
+        {{{"A", 0}}, {}},
+        {{{"A", 1}, {"B", -2}}, {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        ParetoBlock block = test::pareto_block_of(c.entries);
+        compact_pareto_list(block);
+        ASSERT_EQ(block.entry_count, static_cast<int>(c.kept.size()));
+        for (std::size_t i = 0; i < c.kept.size(); ++i) EXPECT_EQ(block.entries[i].name, c.kept[i]);
+    }
+    // The last slot vacated keeps its name and weight, with quantity 0.
+    ParetoBlock block = test::pareto_block_of({{"A", 5, 2}, {"B", 0, 3}, {"C", 3, 4}});
+    compact_pareto_list(block);
+    EXPECT_STREQ(block.entries[2].name, "C");
+    EXPECT_EQ(block.entries[2].weight, 4);
+    EXPECT_EQ(block.entries[2].quantity, 0);
+}
+
+class ParetoForm : public test::DataFileTest {
+protected:
+    void SetUp() override {
+        DataFileTest::SetUp();
+        g_settings.screen_type = SCREEN_EGA;
+        set_default_colours(SCREEN_EGA);
+    }
+
+    // A visit to the job on PAR with the keys queued.
+    void run(const std::string& keys) {
+        test::type("PAR{ENTER}" + keys);
+        try {
+            EXPECT_EQ(run_pareto(1), 1);
+        } catch (const test::OutOfKeys&) {
+            ADD_FAILURE() << "the job waited for more keys than " << keys;
+        }
+        EXPECT_TRUE(test::console().keys.empty()) << "keys left over";
+    }
+
+    ParetoBlock saved_block() {
+        Bytes bytes = read_file("PAR.spc");
+        EXPECT_EQ(bytes.size(), 1972u);
+        ParetoBlockBytes block{};
+        if (bytes.size() == 1972u) std::copy(bytes.begin() + 482, bytes.end(), block.begin());
+        return decode_pareto_block(block);
+    }
+};
+
+TEST_F(ParetoForm, ValidationRefusesInOrderAndSendsTheCursorWhereTheFaultIs) {
+    struct Case {
+        std::vector<ListEntry> entries;
+        DateValue start;
+        const char* message;  // nullptr: accepted
+        int field;
+    };
+    const DateValue early{1, 1, 1989}, late{2, 1, 1989};
+    const Case cases[] = {
+        {{{"A", 5}}, late, "First Date greater than Last Date", 1},
+        {{}, late, "First Date greater than Last Date", 1},
+        {{}, early, "No more data to report.", 5},
+        {{{"A", 0}, {"B", 0}}, early, "No defects found in files", 5},
+        {{{"A", 5, 0}}, early, "No defects found in files", 5},    // weighted total 0
+        {{{"A", 5, -1}, {"B", 9}}, early, "Invalid entry.  Try again.", 5},
+        {{{"A", 5}, {"B", -2}}, early, "Invalid entry.  Try again.", 5},
+        {{{"A", 5, 0}, {"B", 1}}, early, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        ParetoBlock block = test::pareto_block_of(c.entries);
+        block.start_date = c.start;
+        block.end_date = DateValue{1, 31, 1989};
+        messages.clear();
+        test::type(" ");
+        int field = 0;
+        EXPECT_EQ(validate_pareto(block, &field), c.message ? 0 : 1);
+        if (!c.message) {
+            test::console().keys.clear();
+            continue;
+        }
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(field, c.field) << c.message;
+    }
+}
+
+TEST_F(ParetoForm, ANewFileLeftWithEscIsNotKept) {
+    run("{ESC}");
+    EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+TEST_F(ParetoForm, KeyboardEntryIsSavedWithTheListCompactedAndComesBackNextTime) {
+    std::vector<std::string> rows;
+    test::console().on_wait = [&rows] { rows.push_back(test::screen_row(10)); };
+    // Start and end date, then down through the sources into the table: A weight 2 quantity
+    // 5, B quantity 0, C quantity 3; F10 saves without a chart.
+    run("03/01/8903/31/89{DOWN}{DOWN}A{ENTER}2{ENTER}5{ENTER}B{ENTER}{ENTER}0{ENTER}"
+        "C{ENTER}{ENTER}3{F10}y");
+    ParetoBlock block = saved_block();
+    EXPECT_EQ(block.start_date.month, 3);
+    EXPECT_EQ(block.start_date.day, 1);
+    EXPECT_EQ(block.end_date.day, 31);
+    EXPECT_EQ(block.end_date.year, 1989);
+    ASSERT_EQ(block.entry_count, 2);
+    EXPECT_STREQ(block.entries[0].name, "A");
+    EXPECT_EQ(block.entries[0].weight, 2);
+    EXPECT_EQ(block.entries[0].quantity, 5);
+    EXPECT_STREQ(block.entries[1].name, "C");
+    EXPECT_EQ(block.entries[1].quantity, 3);
+    EXPECT_STREQ(block.entries[2].name, "         ");  // moved up from the slots after it
+    const Bytes first = read_file("PAR.spc");
+    EXPECT_EQ(first[0], 3);  // type mark
+    EXPECT_EQ(first[2], ' ');
+    EXPECT_EQ(first[3], 0);
+
+    // Again on the same name: the form shows the list once the table is entered; ESC keeps
+    // the file as it was.
+    rows.clear();
+    run("{DOWN}{DOWN}{DOWN}{DOWN}{ESC}");
+    EXPECT_EQ(rows.back().substr(3, 52), "A           2     5       C           1     3       ");
+    EXPECT_EQ(read_file("PAR.spc"), first);
+}
+
+TEST_F(ParetoForm, OnlyAParetoFileIsOpened) {
+    const Bytes attributes = test::attributes_file_with({"Crack"}, {});
+    write_file("PAR.spc", attributes);
+    run(" ");
+    EXPECT_EQ(messages, std::vector<std::string>{"Wrong type of SPC File."});
+    EXPECT_EQ(read_file("PAR.spc"), attributes);
+}
+
+TEST_F(ParetoForm, ChangedDatesAfterAGatheringAreGatheredAgainBeforeSaving) {
+    write_file("LINE.SPC", test::attributes_file_with(
+                               {"Crack"}, {{{3, 5, 1989}, {7}}, {{4, 5, 1989}, {100}}}));
+    // Gather over March, leave the table upwards, widen the end date to April, PgDn: the old
+    // counts are refused, the table gathers again, and the save holds the April count too.
+    run("03/01/8903/31/89{DOWN}{ENTER}{DOWN}y{UP}{DOWN}04/30/89{PGDN} y{PGDN}y");
+    EXPECT_EQ(messages, std::vector<std::string>{"No defects found in files"});
+    ParetoBlock block = saved_block();
+    EXPECT_EQ(block.end_date.month, 4);
+    ASSERT_EQ(block.entry_count, 1);
+    EXPECT_EQ(block.entries[0].quantity, 107);
+}
+
+TEST_F(ParetoForm, AShortGatheredTableWrapsDownToItsFirstWeight) {
+    write_file("LINE.SPC", test::attributes_file_with({"Crack"}, {{{3, 5, 1989}, {7}}}));
+    std::vector<Cursor> cursors;
+    test::console().on_wait = [&cursors] {
+        cursors.push_back({cursor_ctl(0, 0, CUR_ROW), cursor_ctl(0, 0, CUR_COL)});
+    };
+    run("03/01/8903/31/89{DOWN}{ENTER}{DOWN}y{DOWN}4{F10}y");
+    ASSERT_GE(cursors.size(), 3u);
+    EXPECT_EQ(cursors[cursors.size() - 3], (Cursor{10, 16}));  // the weight, after DOWN
+    ParetoBlock block = saved_block();
+    EXPECT_EQ(block.entries[0].weight, 4);
+    EXPECT_EQ(block.entries[0].quantity, 7);
+}
+
+}  // namespace
