@@ -14,6 +14,7 @@
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "entry/variables_setup.h"
+#include "maintenance/ascii_exchange.h"
 #include "pc/dos.h"
 #include "shell/settings.h"
 #include "ui/globals.h"
@@ -53,19 +54,23 @@ struct FileJob {
 
 // Runs the job after PgDn (or, for the import, after either key) and Y; the job may change
 // the kind header in memory, which is written back afterwards. The entry grids, the chart
-// screens, the process study, the listings and the import are not part of this build yet:
-// for them the accepted set-up is saved, as with F10, and nothing more runs.
+// screens, the process study and the listings are not part of this build yet: for them the
+// accepted set-up is saved, as with F10, and nothing more runs.
 void run_job(FileJob& state) {
     switch (state.kind * 100 + state.job) {
+        case KIND_VARIABLES * 100 + JOB_IMPORT_ASCII:
+            import_variables_ascii(state.file, state.variables);
+            break;
+        case KIND_ATTRIBUTES * 100 + JOB_IMPORT_ASCII:
+            import_attributes_ascii(state.file, state.attributes);
+            break;
         case KIND_VARIABLES * 100 + JOB_ENTER_DATA:       // variables entry grid
         case KIND_VARIABLES * 100 + JOB_CHART_DATA:       // variables chart screen
         case KIND_VARIABLES * 100 + JOB_PROCESS_STUDY:    // process study and histogram
         case KIND_VARIABLES * 100 + JOB_PRINT_DATA:       // variables data listing
-        case KIND_VARIABLES * 100 + JOB_IMPORT_ASCII:     // ASCII import of variables data
         case KIND_ATTRIBUTES * 100 + JOB_ENTER_DATA:      // attributes entry grid
         case KIND_ATTRIBUTES * 100 + JOB_CHART_DATA:      // attribute chart screen
         case KIND_ATTRIBUTES * 100 + JOB_PRINT_DATA:      // attributes data listing
-        case KIND_ATTRIBUTES * 100 + JOB_IMPORT_ASCII:    // ASCII import of attributes data
             break;
         default:
             assert(false && "a job the menus do not offer");

@@ -413,6 +413,20 @@ ParetoBlock new_pareto_block() {
     return block;
 }
 
+// A new sample starts at 00:00:00 on January 1, 1986, with nothing counted or read.
+VariablesSample new_variables_sample() {
+    VariablesSample sample{};
+    sample.head.date = DateValue{1, 1, 1986};
+    return sample;
+}
+
+AttributesSample new_attributes_sample(int32_t default_size) {
+    AttributesSample sample{};
+    sample.size = default_size;
+    sample.head.date = DateValue{1, 1, 1986};
+    return sample;
+}
+
 // --- deletion mark ----------------------------------------------------------------------------
 
 int16_t toggle_deleted(int16_t note) {

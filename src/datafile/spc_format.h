@@ -152,6 +152,11 @@ VariablesHeader new_variables_header();
 AttributesHeader new_attributes_header();
 ParetoBlock new_pareto_block();
 
+// A new sample, as data entry and the import start it: note 0, time 00:00:00, date January 1,
+// 1986, readings (stored form) and counts 0; an attributes sample of `default_size` units.
+VariablesSample new_variables_sample();
+AttributesSample new_attributes_sample(int32_t default_size);
+
 // Toggles a sample's deletion mark: 0 <-> NOTE_DELETED_EMPTY, any other note is negated.
 int16_t toggle_deleted(int16_t note);
 bool is_deleted(int16_t note);

@@ -12,6 +12,7 @@
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
+#include "maintenance/common.h"
 #include "pc/dos.h"
 #include "shell/settings.h"
 #include "ui/keybar.h"
@@ -21,13 +22,6 @@
 namespace {
 
 constexpr int HELP_LINE_PLEASE_WAIT = 3;
-
-// The menu screen's frame, whose colours the help line takes.
-Window menu_frame() {
-    const ColourTriple& colours = g_settings.colours[COL_DATA_ENTRY];
-    return Window{1, 1, 22, 80, colours.text_fg, colours.text_bg, 0, colours.frame_fg,
-                  colours.text_bg, BOX_SINGLE_H_DOUBLE_V};
-}
 
 int write_variables_header(pc::DosFile* copy, const VariablesHeader& header) {
     const VariablesHeaderBytes bytes = encode_variables_header(header);

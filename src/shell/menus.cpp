@@ -4,6 +4,7 @@
 
 #include "attributes/pareto_setup.h"
 #include "datafile/file_job.h"
+#include "maintenance/ascii_exchange.h"
 #include "maintenance/pack_delete.h"
 #include "pc/machine.h"
 #include "shell/install_screens.h"
@@ -95,8 +96,8 @@ constexpr MenuEntry MENU_TREE[] = {
     {MENU_FILE_MAINTENANCE, "             F I L E  M A I N T E N A N C E ", HELP_FILE_MAINTENANCE_MENU,
      {{{2, "PACK A FILE", pack_file},
        {3, "DELETE FILE", delete_file},
-       {4, "VARDEK II -> ASCII", NOT_YET},
-       {5, "ASCII -> VARDEK II", NOT_YET},
+       {4, "VARDEK II -> ASCII", export_ascii},
+       {5, "ASCII -> VARDEK II", import_ascii},
        {6, "VARDEK -> VARDEK II", NOT_YET}}}},
     {MENU_INSTALLATION, "      V A R D E K  II  I N S T A L L A T I O N", HELP_INSTALLATION_MENU,
      {{{2, "SET SCREEN COLORS", set_screen_colours},

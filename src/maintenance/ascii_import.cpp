@@ -1,0 +1,340 @@
+// The ASCII import: the tokens of a text file, read without regard to its lines, become the
+// fields of new samples appended to the open data file of the data file job. Each sample is
+// counted only once its record is written, so that a failure leaves the file with exactly the
+// samples before it.
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "datafile/block_io.h"
+#include "datafile/file_job.h"
+#include "datafile/sample_io.h"
+#include "maintenance/ascii_exchange.h"
+#include "maintenance/common.h"
+#include "pc/dos.h"
+#include "shell/settings.h"
+#include "ui/keyboard_input.h"
+#include "ui/messages.h"
+
+namespace {
+
+constexpr int HELP_LINE_PLEASE_WAIT = 3;
+constexpr char END_OF_TEXT = 0x1A;
+constexpr std::size_t TEXT_BLOCK = 4096;
+// Below this distance from the integer under it, relative to its size, a scaled reading is
+// that integer: 74.030 - 74 scaled by 1000 is 30.000000000001137 in doubles, and stores 30.
+constexpr double ROUNDING_NOISE = 1e-9;
+
+// The characters that start a token: the others are separators.
+constexpr std::string_view VARIABLES_STARTS = "0123456789.-";
+constexpr std::string_view ATTRIBUTES_STARTS = "0123456789\"";
+constexpr std::string_view DIGITS = "0123456789";
+
+// The tokens of the fields: the characters beside digits that continue one, and its length.
+enum TokenField { SAMPLE_NO_TOKEN, TIME_TOKEN, DATE_TOKEN, OBSERVATION_TOKEN, READING_TOKEN,
+                  COUNT_TOKEN, NUMBER_TOKEN };
+struct TokenRule {
+    TokenField field;
+    std::string_view more;
+    std::size_t max_length;
+};
+constexpr TokenRule TOKEN_RULES[] = {
+    {SAMPLE_NO_TOKEN, "", 8},   {TIME_TOKEN, ":", 8},  {DATE_TOKEN, "/", 8},
+    {OBSERVATION_TOKEN, "", 2}, {READING_TOKEN, ".", 17},
+    {COUNT_TOKEN, "", 17},      // an individual defect count
+    {NUMBER_TOKEN, "", 8},      // sample size, defectives, total defects
+};
+
+const TokenRule& token_rule(TokenField field) {
+    for (const TokenRule& rule : TOKEN_RULES)
+        if (rule.field == field) return rule;
+    assert(false && "token field missing from the rules");
+    return TOKEN_RULES[0];
+}
+
+bool is_one_of(int ch, std::string_view set) {
+    return ch > 0 && set.find(static_cast<char>(ch)) != std::string_view::npos;
+}
+
+std::string_view start_characters(int kind) {
+    return kind == KIND_VARIABLES ? VARIABLES_STARTS : ATTRIBUTES_STARTS;
+}
+
+// The next character of the text without taking it, or -1 at its end.
+int peek(AsciiText& text) {
+    if (text.ended) return -1;
+    if (text.pos == text.bytes.size()) {
+        if (!text.file) {
+            text.ended = true;
+            return -1;
+        }
+        text.bytes.resize(TEXT_BLOCK);
+        const long got = pc::dos_read(text.file, text.bytes.data(), static_cast<long>(TEXT_BLOCK));
+        text.bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        text.pos = 0;
+        if (got < 0) text.failed = true;
+        if (got <= 0) {
+            text.ended = true;
+            return -1;
+        }
+    }
+    const auto ch = static_cast<unsigned char>(text.bytes[text.pos]);
+    if (ch == END_OF_TEXT) {
+        text.ended = true;
+        return -1;
+    }
+    return ch;
+}
+
+void advance(AsciiText& text) {
+    assert(!text.ended && text.pos < text.bytes.size());
+    ++text.pos;
+}
+
+bool skip_to(AsciiText& text, std::string_view starts) {
+    for (int ch = peek(text); ch >= 0; ch = peek(text)) {
+        if (is_one_of(ch, starts)) return true;
+        advance(text);
+    }
+    return false;
+}
+
+// The next token of a field: empty when the text ends before it. The character that ends a
+// token is dropped, as is the one after a token of full length; only a minus sign is kept in a
+// variables file, since it starts the next reading ("1-2" reads as 1 and -2).
+std::string read_token(AsciiText& text, int kind, TokenField field,
+                       std::string_view starts = {}) {
+    const TokenRule& rule = token_rule(field);
+    if (!skip_to(text, starts.empty() ? start_characters(kind) : starts)) return {};
+    std::string token(1, static_cast<char>(peek(text)));
+    advance(text);
+    for (int ch = peek(text); ch >= 0; ch = peek(text)) {
+        if (token.size() < rule.max_length && (is_one_of(ch, DIGITS) || is_one_of(ch, rule.more))) {
+            token += static_cast<char>(ch);
+            advance(text);
+            continue;
+        }
+        if (!(kind == KIND_VARIABLES && ch == '-')) advance(text);
+        break;
+    }
+    return token;
+}
+
+// A quoted defect name: its start character and everything up to and including the next
+// double quote. Only its place matters; the counts go to the data file's own defects.
+void skip_defect_name(AsciiText& text) {
+    if (!skip_to(text, ATTRIBUTES_STARTS)) return;
+    advance(text);
+    for (int ch = peek(text); ch >= 0; ch = peek(text)) {
+        advance(text);
+        if (ch == '"') break;
+    }
+}
+
+double token_real(const std::string& token) {
+    double value = 0.0;
+    std::from_chars(token.data(), token.data() + token.size(), value);
+    return value;
+}
+
+// The decimal integer at the start of a token (0 without a leading digit), held to 32 bits.
+int32_t token_long(const std::string& token) {
+    int64_t value = 0;
+    for (char ch : token) {
+        if (ch < '0' || ch > '9') break;
+        value = std::min<int64_t>(value * 10 + (ch - '0'), INT32_MAX);
+    }
+    return static_cast<int32_t>(value);
+}
+
+void read_time(AsciiText& text, int kind, TimeValue& time) {
+    parse_time_text(read_token(text, kind, TIME_TOKEN).c_str(), &time);
+}
+
+void read_date(AsciiText& text, int kind, DateValue& date) {
+    parse_date_text(read_token(text, kind, DATE_TOKEN).c_str(), &date);
+}
+
+bool with_numbers(const AsciiLayout& layout) { return layout.item[WITH_NUMBERS] == 1; }
+
+// What both kinds share before their samples are read: the text file's NAME in place of the
+// data file's for the prompt and the layout, opening NAME.dat, its layout. Runs `append` on
+// the text once the layout is accepted.
+template <typename Append>
+void run_import(int kind, Append append) {
+    char data_name[sizeof g_settings.file_name];
+    std::memcpy(data_name, g_settings.file_name, sizeof data_name);
+    ask(ASK_ASCII_FILE);
+    pc::DosFile* file = pc::dos_open(current_data_file("dat"), pc::OpenMode::read, true);
+    if (!file) {
+        show_error(ERR_DAT_OPEN);
+    } else {
+        AsciiLayout layout = default_ascii_layout();
+        if (pc::dos_file_length(file) < 0) {
+            show_error(ERR_DAT_READ);
+        } else if (edit_ascii_layout(kind, &layout) == CODE_F10) {
+            show_help_line(menu_frame(), HELP_LINE_PLEASE_WAIT);
+            AsciiText text = ascii_text(file);
+            append(text, layout);
+        }
+        pc::dos_close(file);
+    }
+    std::memcpy(g_settings.file_name, data_name, sizeof data_name);
+}
+
+// Whether the text holds another sample: false at its end, and false after the message when
+// it cannot be read or the file is full (a file that already holds 6552 samples or more takes
+// none).
+bool another_sample(AsciiText& text, int kind, long next_number) {
+    const bool more = skip_to_token(text, kind);
+    if (text.failed) {
+        show_error(ERR_DAT_READ);
+        return false;
+    }
+    if (more && next_number >= MAX_SAMPLES) {
+        show_error(ERR_MAX_FILE_SIZE);
+        return false;
+    }
+    return more;
+}
+
+}  // namespace
+
+AsciiText ascii_text(std::string_view text) {
+    AsciiText result;
+    result.bytes.assign(text);
+    return result;
+}
+
+AsciiText ascii_text(pc::DosFile* file) {
+    assert(file);
+    AsciiText result;
+    result.file = file;
+    return result;
+}
+
+bool skip_to_token(AsciiText& text, int kind) { return skip_to(text, start_characters(kind)); }
+
+double imported_reading(double x, const VariablesHeader& header) {
+    if (header.base == 0 && header.decimals == 0) return x;
+    const double scaled = (x - header.base) * std::pow(10.0, header.decimals);
+    const double below = std::floor(scaled);
+    return scaled - below <= ROUNDING_NOISE * std::fabs(scaled) ? below : below + 1.0;
+}
+
+void read_variables_sample(AsciiText& text, const AsciiLayout& layout,
+                           const VariablesHeader& header, VariablesSample& sample) {
+    const int items = ascii_layout_items(KIND_VARIABLES);
+    for (int position = 1; position < items; ++position) {
+        switch (layout_item_at(layout, items, position)) {
+            case AT_SAMPLE_NO: read_token(text, KIND_VARIABLES, SAMPLE_NO_TOKEN); break;
+            case AT_TIME: read_time(text, KIND_VARIABLES, sample.head.time); break;
+            case AT_DATE: read_date(text, KIND_VARIABLES, sample.head.date); break;
+            case AT_VALUES:
+                for (int j = 0; j < header.sample_size; ++j) {
+                    if (with_numbers(layout)) read_token(text, KIND_VARIABLES, OBSERVATION_TOKEN);
+                    const double x = token_real(read_token(text, KIND_VARIABLES, READING_TOKEN));
+                    sample.values[j] = imported_reading(x, header);
+                }
+                break;
+            default: break;  // no field at this place
+        }
+    }
+}
+
+void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
+                            const AttributesHeader& header, AttributesSample& sample) {
+    const int items = ascii_layout_items(KIND_ATTRIBUTES);
+    auto number = [&text](TokenField field, std::string_view starts = {}) {
+        return token_long(read_token(text, KIND_ATTRIBUTES, field, starts));
+    };
+    for (int position = 1; position < items; ++position) {
+        switch (layout_item_at(layout, items, position)) {
+            case AT_SAMPLE_NO: read_token(text, KIND_ATTRIBUTES, SAMPLE_NO_TOKEN); break;
+            case AT_TIME: read_time(text, KIND_ATTRIBUTES, sample.head.time); break;
+            case AT_DATE: read_date(text, KIND_ATTRIBUTES, sample.head.date); break;
+            case AT_VALUES:
+                for (int i = 1; i <= header.defect_count; ++i) {
+                    if (with_numbers(layout)) {
+                        skip_defect_name(text);
+                        sample.defects[i] = number(COUNT_TOKEN, DIGITS);
+                    } else {
+                        sample.defects[i] = number(COUNT_TOKEN);
+                    }
+                }
+                break;
+            case AT_SIZE: sample.size = number(NUMBER_TOKEN); break;
+            case AT_DEFECTIVES: sample.defectives = number(NUMBER_TOKEN); break;
+            case AT_TOTAL: sample.defects[0] = number(NUMBER_TOKEN); break;
+            default: break;
+        }
+    }
+}
+
+void import_variables_ascii(pc::DosFile* file, VariablesHeader& header) {
+    assert(header.sample_size >= 1 && header.sample_size <= MAX_SAMPLE_SIZE);
+    run_import(KIND_VARIABLES, [file, &header](AsciiText& text, const AsciiLayout& layout) {
+        // The header goes to the file first, so that the file stays whole whatever happens to
+        // the records after it; the count reaches it when the job writes it back.
+        const VariablesHeaderBytes bytes = encode_variables_header(header);
+        if (write_block(file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1) != 0) return;
+        const int length = variables_record_length(header);
+        long next = header.reading_count / header.sample_size + 1;
+        long position = variables_record_position(header, next);
+        while (another_sample(text, KIND_VARIABLES, next)) {
+            VariablesSample sample = new_variables_sample();
+            read_variables_sample(text, layout, header, sample);
+            if (text.failed) {
+                show_error(ERR_DAT_READ);
+                return;
+            }
+            sample.head.sample_no = static_cast<int16_t>(next);
+            if (transfer_samples(file, header, &sample, position, length, 1, TRANSFER_WRITE) != 0)
+                return;
+            header.reading_count = static_cast<uint16_t>(header.reading_count + header.sample_size);
+            position += length;
+            if (++next >= MAX_SAMPLES) {
+                show_error(ERR_MAX_FILE_SIZE);
+                return;
+            }
+        }
+    });
+}
+
+void import_attributes_ascii(pc::DosFile* file, AttributesHeader& header) {
+    assert(header.defect_count >= 0 && header.defect_count <= MAX_DEFECTS);
+    run_import(KIND_ATTRIBUTES, [file, &header](AsciiText& text, const AsciiLayout& layout) {
+        const AttributesHeaderBytes head_bytes = encode_attributes_header(header);
+        if (write_block(file, head_bytes.data(), head_bytes.size(), KIND_HEADER_OFFSET, 1) != 0)
+            return;
+        long next = header.group_count + 1;
+        long position = attributes_record_position(next);
+        while (another_sample(text, KIND_ATTRIBUTES, next)) {
+            AttributesSample sample = new_attributes_sample(header.default_size);
+            read_attributes_sample(text, layout, header, sample);
+            if (text.failed) {
+                show_error(ERR_DAT_READ);
+                return;
+            }
+            sample.head.sample_no = static_cast<int16_t>(next);
+            const AttributesSampleBytes bytes = encode_attributes_sample(sample);
+            if (write_block(file, bytes.data(), bytes.size(), position, 1) != 0) return;
+            header.group_count = static_cast<uint16_t>(header.group_count + 1);
+            position += ATTRIBUTES_SAMPLE_SIZE;
+            if (++next >= MAX_SAMPLES) {
+                show_error(ERR_MAX_FILE_SIZE);
+                return;
+            }
+        }
+    });
+}
+
+int import_ascii() {
+    const int kind = ask(ASK_KIND);
+    run_file_job(kind, JOB_IMPORT_ASCII, DEST_SCREEN);
+    return 1;
+}
