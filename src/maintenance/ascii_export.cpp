@@ -2,17 +2,18 @@
 // the layout the user accepts, the file ending in Ctrl-Z. NAME.dat is written only once the
 // layout is accepted and every sample has been read, so that ESC or a damaged data file leaves
 // an existing NAME.dat as it was.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "datafile/block_io.h"
 #include "datafile/file_job.h"
+#include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "maintenance/ascii_exchange.h"
 #include "maintenance/common.h"
 #include "pc/dos.h"
+#include "variables/control_limits.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -51,11 +52,6 @@ void append_date(std::string& out, const DateValue& date) {
 
 bool with_numbers(const AsciiLayout& layout) { return layout.item[WITH_NUMBERS] == 1; }
 
-// The real value of a stored reading: stored / 10^decimals + base.
-double real_reading(double stored, const VariablesHeader& header) {
-    return stored / std::pow(10.0, header.decimals) + header.base;
-}
-
 // Reads the samples a record at a time and appends their lines: 0, or -1 once reported.
 int variables_text(pc::DosFile* data, const AsciiLayout& layout, const VariablesHeader& header,
                    std::string& text) {
@@ -85,24 +81,6 @@ int attributes_text(pc::DosFile* data, const AsciiLayout& layout, const Attribut
     return 0;
 }
 
-// Puts the whole text into NAME.dat: 0, or -1 once reported.
-int write_text_file(const std::string& text) {
-    pc::DosFile* file = pc::dos_open(current_data_file("dat"), pc::OpenMode::create);
-    if (!file) {
-        show_error(ERR_DOS_IO);
-        return -1;
-    }
-    if (write_block(file, text.data(), 1, 0, static_cast<long>(text.size())) != 0) {
-        pc::dos_close(file);
-        return -1;
-    }
-    if (pc::dos_commit(file) != 0 || pc::dos_close(file) != 0) {
-        show_error(ERR_WRITE);
-        return -1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 void append_variables_line(const AsciiLayout& layout, const VariablesHeader& header,
@@ -117,7 +95,7 @@ void append_variables_line(const AsciiLayout& layout, const VariablesHeader& hea
             case AT_VALUES:
                 for (int j = 0; j < header.sample_size; ++j) {
                     if (with_numbers(layout)) append_format(line, "%d ", j + 1);
-                    append_format(line, "%.*f ", precision, real_reading(sample.values[j], header));
+                    append_format(line, "%.*f ", precision, to_real(sample.values[j], header));
                 }
                 break;
             default: break;  // no field at this place
@@ -170,7 +148,7 @@ int export_ascii() {
                              : attributes_text(data, layout, headers.attributes, text);
         if (read == 0) {
             text += END_OF_TEXT;
-            write_text_file(text);
+            replace_file(current_data_file("dat"), text.data(), text.size(), ERR_DOS_IO);
         }
     }
     pc::dos_close(data);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "datafile/block_io.h"
 #include "datafile/file_job.h"
+#include "datafile/file_replace.h"
 #include "pc/dos.h"
 #include "shell/settings.h"
 #include "ui/help_topics.h"
@@ -48,14 +48,9 @@ constexpr int PLACE_END_KEYS[] = {KEY_F1, KEY_ENTER, KEY_ESC, KEY_F10, KEY_UP, K
 // taken as 0 (the field is not in the file).
 int16_t readable_place(int16_t value) { return value >= 0 && value <= 9 ? value : 0; }
 
-std::string layout_file_name() {
-    std::string name(g_settings.file_name, strnlen(g_settings.file_name, 8));
-    return data_file_name(name.c_str(), "fmt");
-}
-
 // The layout file's items replace those of `layout` when the file can be read.
 void read_layout_file(AsciiLayout& layout) {
-    const std::string name = layout_file_name();
+    const std::string name = current_data_file("fmt");
     if (!pc::dos_exists(name)) return;
     pc::DosFile* file = pc::dos_open(name, pc::OpenMode::read);
     if (!file) return;
@@ -65,23 +60,10 @@ void read_layout_file(AsciiLayout& layout) {
     if (got > 0) decode_ascii_layout(bytes.data(), got, layout);
 }
 
-// Writes the 16 bytes of NAME.fmt: 0, or -1 after "Error writting to file.".
+// Writes the 16 bytes of NAME.fmt in place of the old ones: 0, or -1 once reported.
 int write_layout_file(const AsciiLayout& layout) {
     const AsciiLayoutBytes bytes = encode_ascii_layout(layout);
-    pc::DosFile* file = pc::dos_open(layout_file_name(), pc::OpenMode::create);
-    if (!file) {
-        show_error(ERR_WRITE);
-        return -1;
-    }
-    if (write_block(file, bytes.data(), bytes.size(), 0, 1) != 0) {
-        pc::dos_close(file);
-        return -1;
-    }
-    if (pc::dos_commit(file) != 0 || pc::dos_close(file) != 0) {
-        show_error(ERR_WRITE);
-        return -1;
-    }
-    return 0;
+    return replace_file(current_data_file("fmt"), bytes.data(), bytes.size(), ERR_WRITE);
 }
 
 void move_to(int row, int col) { cursor_ctl(row, col, CUR_SET); }
