@@ -28,6 +28,7 @@ struct MachineConfig {
     long fail_alloc = 0;                 // N > 0: the N-th buffer allocation fails
     long fail_write = 0;                 // N > 0: the N-th file write, flush, close or rename
                                          // fails as on a full disk
+    long fail_printer_byte = 0;          // N > 0: the N-th byte to the printer fails (tests only)
 };
 
 // Parses the VARDEK_* variables (except the console's own). On an invalid value returns false

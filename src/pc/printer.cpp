@@ -20,6 +20,8 @@ struct Printer {
     std::string destination;
     std::FILE* out = nullptr;
     bool pipe = false;
+    long bytes_offered = 0;
+    long fail_byte = 0;  // MachineConfig::fail_printer_byte
 };
 Printer g_printer;
 
@@ -60,11 +62,14 @@ int printer_put(uint8_t byte) {
 void printer_reset(const MachineConfig& config) {
     printer_flush();
     g_printer.destination = config.printer;
+    g_printer.bytes_offered = 0;
+    g_printer.fail_byte = config.fail_printer_byte;
 }
 
 int printer_write_byte(uint8_t byte) {
     display_tick();
-    const int error = printer_put(byte);
+    const bool made_to_fail = ++g_printer.bytes_offered == g_printer.fail_byte;
+    const int error = made_to_fail ? DOSERR_WRITE_FAULT : printer_put(byte);
     if (error == DOSERR_NONE) return 0;
     dos_fail(error);
     return -1;

@@ -323,9 +323,9 @@ void read_screen_text(int count, char* buf) {
 
 // --- printer -----------------------------------------------------------------------------------
 
-void printer_put_char(int ch) {
-    if (ch == NEWLINE) pc::printer_write_byte('\r');
-    pc::printer_write_byte(static_cast<uint8_t>(ch));
+int printer_put_char(int ch) {
+    if (ch == NEWLINE && pc::printer_write_byte('\r') == -1) return -1;
+    return pc::printer_write_byte(static_cast<uint8_t>(ch));
 }
 
 void printer_put_string(const char* s) {

@@ -52,7 +52,8 @@ void format_long(int width, long value, char* buf);                   // buf: at
 long nearest_long(double x);
 void upcase_string(char* s);
 
-void printer_put_char(int ch);
+// One character to the printer, a line feed as CR LF: 0, or -1 when the printer failed.
+int printer_put_char(int ch);
 void printer_put_string(const char* s);
 void print_screen();
 
