@@ -1,5 +1,5 @@
 // The display adapters' memory and registers: the flat video memory, the EGA planes with the
-// graphics controller's write modes 0-3, read modes 0-1 and latches, and the Hercules ports.
+// graphics controller's write modes 0-2, read modes 0-1 and latches, and the Hercules ports.
 // Which adapter answers a port is decided by the memory map, not here.
 #include "pc/video_memory.h"
 
@@ -101,9 +101,8 @@ void ega_cpu_write(uint16_t offset, uint8_t value) {
                 data = expand_bit(value, p);
                 break;
             default:
-                data = expand_bit(g_ega.gc[GC_SET_RESET], p);
-                mask &= rotated;
-                break;
+                // Write mode 3 is the VGA's; the EGA has none, and nothing is stored.
+                return;
         }
         data = apply_function(data, latch);
         cell = uint8_t((data & mask) | (latch & ~mask));

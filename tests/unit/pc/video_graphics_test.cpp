@@ -1,6 +1,7 @@
 // The graphics frame buffers: the CGA interleave, the EGA planes behind the graphics controller
-// (write mode 2, bit mask, map mask, read map select, latches), the Hercules page with text the
-// program draws from the 8x14 font, and characters drawn and read back by the video services.
+// (write modes 0-2, rotation and function, bit mask, map mask, read map select, latches), the
+// Hercules page with text the program draws from the 8x14 font, and characters drawn and read
+// back by the video services.
 #include <string>
 
 #include "pc/video_memory.h"
@@ -108,6 +109,70 @@ TEST_F(Machine, EgaReadModeOneComparesColours) {
     EXPECT_EQ(pc::mem_read(0xA000, 0), 0x84);
     ega_register(pc::GC_DONT_CARE, 0x01);  // only plane 0 counts: colour 1 matches too
     EXPECT_EQ(pc::mem_read(0xA000, 0), 0x86);
+}
+
+// The graphics controller's write modes on one byte whose planes hold 0xF0, 0x0F, 0xAA, 0x00:
+// a read loads the latches, then the write combines the CPU byte (rotated in write mode 0) or
+// the set/reset colour with them by the function, through the bit mask and the map mask.
+TEST_F(Machine, EgaWriteModesCombineTheByteWithTheLatches) {
+    struct Case {
+        const char* what;
+        uint8_t mode, rotate, set_reset, enable, bit_mask, map, value;
+        uint8_t want[4];
+    };
+    const Case cases[] = {
+        {"mode 0", 0, 0x00, 0, 0, 0xFF, 0x0F, 0x3C, {0x3C, 0x3C, 0x3C, 0x3C}},
+        {"mode 0, bit mask", 0, 0x00, 0, 0, 0x0F, 0x0F, 0x3C, {0xFC, 0x0C, 0xAC, 0x0C}},
+        {"mode 0, map mask", 0, 0x00, 0, 0, 0xFF, 0x05, 0x3C, {0x3C, 0x0F, 0x3C, 0x00}},
+        {"mode 0, set/reset", 0, 0x00, 0x05, 0x03, 0xFF, 0x0F, 0x3C, {0xFF, 0x00, 0x3C, 0x3C}},
+        {"mode 0, rotate 4", 0, 0x04, 0, 0, 0xFF, 0x0F, 0x3C, {0xC3, 0xC3, 0xC3, 0xC3}},
+        {"mode 0, rotate 1", 0, 0x01, 0, 0, 0xFF, 0x0F, 0x3D, {0x9E, 0x9E, 0x9E, 0x9E}},
+        {"mode 0, set/reset is not rotated", 0, 0x01, 0x01, 0x01, 0xFF, 0x0F, 0x3C, {0xFF, 0x1E, 0x1E, 0x1E}},
+        {"mode 0, and", 0, 0x08, 0, 0, 0xFF, 0x0F, 0x3C, {0x30, 0x0C, 0x28, 0x00}},
+        {"mode 0, or", 0, 0x10, 0, 0, 0xFF, 0x0F, 0x3C, {0xFC, 0x3F, 0xBE, 0x3C}},
+        {"mode 0, xor", 0, 0x18, 0, 0, 0xFF, 0x0F, 0x3C, {0xCC, 0x33, 0x96, 0x3C}},
+        {"mode 0, rotate then xor", 0, 0x1C, 0, 0, 0xFF, 0x0F, 0x3C, {0x33, 0xCC, 0x69, 0xC3}},
+        {"mode 0, xor through the bit mask", 0, 0x18, 0, 0, 0xF0, 0x0F, 0xFF, {0x00, 0xFF, 0x5A, 0xF0}},
+        {"mode 2, xor, no rotation", 2, 0x1B, 0, 0, 0xFF, 0x0F, 0x05, {0x0F, 0x0F, 0x55, 0x00}},
+        {"mode 3 is not an EGA write mode", 3, 0x00, 0x0F, 0x0F, 0xFF, 0x0F, 0xFF, {0xF0, 0x0F, 0xAA, 0x00}},
+    };
+    const uint8_t start[4] = {0xF0, 0x0F, 0xAA, 0x00};
+    for (const Case& c : cases) {
+        set_mode(16);
+        for (int p = 0; p < 4; ++p) pc::ega_plane(p)[0] = start[p];
+        ega_register(pc::GC_MODE, c.mode);
+        ega_register(pc::GC_ROTATE, c.rotate);
+        ega_register(pc::GC_SET_RESET, c.set_reset);
+        ega_register(pc::GC_ENABLE_SET_RESET, c.enable);
+        ega_register(pc::GC_BIT_MASK, c.bit_mask);
+        map_mask(c.map);
+        (void)pc::mem_read(0xA000, 0);
+        pc::mem_write(0xA000, 0, c.value);
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(pc::ega_plane(p)[0], c.want[p]) << c.what << ", plane " << p;
+    }
+}
+
+// Write mode 1 stores the latches whatever the byte, the bit mask and the function: a copy of
+// one byte of all four planes.
+TEST_F(Machine, EgaWriteModeOneCopiesTheLatches) {
+    set_mode(16);
+    const uint8_t source[4] = {0xF0, 0x0F, 0xAA, 0x00};
+    for (int p = 0; p < 4; ++p) {
+        pc::ega_plane(p)[10] = source[p];
+        pc::ega_plane(p)[90] = 0x55;
+    }
+    ega_register(pc::GC_MODE, 1);
+    ega_register(pc::GC_BIT_MASK, 0x0F);
+    ega_register(pc::GC_ROTATE, 0x18);
+    (void)pc::mem_read(0xA000, 10);
+    pc::mem_write(0xA000, 90, 0x77);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(pc::ega_plane(p)[90], source[p]) << "plane " << p;
+    map_mask(0x02);
+    pc::ega_plane(1)[91] = 0x55;
+    pc::ega_plane(0)[91] = 0x55;
+    pc::mem_write(0xA000, 91, 0);
+    EXPECT_EQ(pc::ega_plane(1)[91], 0x0F);
+    EXPECT_EQ(pc::ega_plane(0)[91], 0x55) << "planes the map mask leaves out";
 }
 
 // Hercules graphics as the program switches it on and draws a character from the 8x14 font:
