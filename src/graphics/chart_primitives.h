@@ -19,48 +19,33 @@ bool fill_pattern_selects(int pattern, int x, int y);
 
 // The integer line steps every target draws with, so that a line sets the same pixels on the
 // screen and on the printer: plot(x, y) for each pixel from one end to the other. The
-// coordinates are already kept on the target.
+// coordinates are already kept on the target. The steps run along the longer axis (x when the
+// two are equal); a steep line is the same walk with x and y exchanged.
 template <class Plot>
 void line_steps(int x1, int y1, int x2, int y2, Plot&& plot) {
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    int step = 1;
-    if (dx >= dy) {
-        const int inc1 = 2 * dy, inc2 = 2 * (dy - dx);
-        int d = 2 * dy - dx;
-        if (x2 < x1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
+    const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+    if (steep) {
+        std::swap(x1, y1);
+        std::swap(x2, y2);
+    }
+    auto put = [&](int major, int minor) { steep ? plot(minor, major) : plot(major, minor); };
+    const int d_major = std::abs(x2 - x1), d_minor = std::abs(y2 - y1);
+    const int inc1 = 2 * d_minor, inc2 = 2 * (d_minor - d_major);
+    int d = 2 * d_minor - d_major;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int step = y2 < y1 ? -1 : 1;
+    put(x1, y1);
+    while (x1 < x2) {
+        ++x1;
+        if (d < 0) {
+            d += inc1;
+        } else {
+            y1 += step;
+            d += inc2;
         }
-        if (y2 < y1) step = -1;
-        plot(x1, y1);
-        while (x1 < x2) {
-            ++x1;
-            if (d < 0) {
-                d += inc1;
-            } else {
-                y1 += step;
-                d += inc2;
-            }
-            plot(x1, y1);
-        }
-    } else {
-        const int inc1 = 2 * dx, inc2 = 2 * (dx - dy);
-        int d = 2 * dx - dy;
-        if (y2 < y1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        if (x2 < x1) step = -1;
-        plot(x1, y1);
-        while (y1 < y2) {
-            ++y1;
-            if (d < 0) {
-                d += inc1;
-            } else {
-                x1 += step;
-                d += inc2;
-            }
-            plot(x1, y1);
-        }
+        put(x1, y1);
     }
 }

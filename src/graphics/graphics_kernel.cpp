@@ -1,6 +1,6 @@
 // The graphics kernel on the adapters' frame buffers: the CGA's two interleaved banks at B800,
 // the Hercules page's four banks at B000, the EGA's planes written through the graphics
-// controller in write mode 2. The fill patterns and the line come from the chart primitives.
+// controller in write mode 2. The fill patterns of the CGA 320x200 screen come from the primitives.
 #include "graphics/graphics_kernel.h"
 
 #include <algorithm>
