@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"
+#include "datafile/file_info.h"
 #include "datafile/sample_io.h"
 #include "pc/dos.h"
 #include "shell/settings.h"
@@ -100,7 +102,7 @@ int collect_pareto_defects(ParetoBlock& block) {
     return n;
 }
 
-int ask_use_defects([[maybe_unused]] pc::DosFile* file, const std::string& found_name) {
+int ask_use_defects(pc::DosFile* file, const std::string& found_name) {
     for (;;) {
         clear_line(24);
         cursor_ctl(24, 20, CUR_SET);
@@ -110,10 +112,17 @@ int ask_use_defects([[maybe_unused]] pc::DosFile* file, const std::string& found
         const int key = read_key();
         if (key == 'Y' || key == 'y') return 1;
         if (key == 'N' || key == 'n' || key == KEY_ESC) return 0;
-        if (key == KEY_F1)
+        if (key == KEY_F1) {
             show_help(HELP_PARETO_USE_DEFECTS);
-        else
+        } else if (key == KEY_F8) {
+            // Read afresh, as the window shows what the file holds; a file that cannot be
+            // read is not used.
+            DataFileHeaders headers{};
+            if (read_data_file_headers(file, KIND_ATTRIBUTES, headers) != KIND_ATTRIBUTES) return 0;
+            show_attributes_info(headers.file, headers.attributes, CHART_P);
+        } else {
             beep();
+        }
     }
 }
 

@@ -14,7 +14,8 @@ namespace pc { struct DosFile; }
 int collect_pareto_defects(ParetoBlock& block);
 
 // "Use defects from NAME <Y/N>" on row 24 for a file found by the directory search: 1 to use
-// it, 0 not to. F1 shows its help, F8 the file's information.
+// it, 0 not to. F1 shows its help, F8 the file's information (as for a p chart); a file
+// whose headers cannot be read then is not used.
 int ask_use_defects(pc::DosFile* file, const std::string& found_name);
 
 // Merges the defect names of an open attributes file (its header already read and checked)

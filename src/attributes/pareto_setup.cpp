@@ -3,6 +3,8 @@
 // saving and the chart. The gathering is in pareto_gather.cpp, the chart in pareto_chart.cpp.
 #include "attributes/pareto_setup.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "attributes/pareto_gather.h"
 #include "datafile/block_io.h"
 #include "datafile/file_job.h"
+#include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "pc/dos.h"
 #include "shell/install_screens.h"
@@ -313,11 +316,14 @@ int edit_pareto_table(ParetoBlock& block, int source) {
 
 // --- opening, saving, leaving -----------------------------------------------------------------
 
-// ESC: a file this visit created is not left behind.
+// ESC: a new file is never made; an existing one has only been read.
 void abandon(ParetoVisit& visit) {
-    if (visit.file) pc::dos_close(visit.file);
+    if (!visit.file) return;
+    if (visit.created)
+        discard_replacement(visit.file);
+    else
+        pc::dos_close(visit.file);
     visit.file = nullptr;
-    if (visit.created) pc::dos_delete(visit.name);
 }
 
 // Opens the Pareto file, or creates it: false after the message.
@@ -333,8 +339,12 @@ bool open_pareto_file(ParetoVisit& visit) {
         show_error(ERR_DOS_IO);
         return false;
     }
-    visit.file = pc::dos_open(visit.name, exists ? pc::OpenMode::read_write : pc::OpenMode::create);
+    // A new file is written whole when the set-up is saved; until then only its replacement
+    // exists, so that no way of leaving the job leaves an empty file behind, and a name that
+    // cannot be created is still refused here.
     visit.created = !exists;
+    visit.file = exists ? pc::dos_open(visit.name, pc::OpenMode::read_write)
+                        : pc::dos_open_replacement(visit.name);
     if (!visit.file) {
         show_error(ERR_SPC_OPEN);
         return false;
@@ -361,12 +371,31 @@ bool load_pareto_file(ParetoVisit& visit) {
     return true;
 }
 
-void save_pareto_file(const ParetoVisit& visit) {
+// Saves the set-up in one write of the whole file, so that a failed save never leaves half of
+// it; a new file comes into being only here, whole. The file stays open for the chart. 0, or
+// -1 after the one message.
+int save_pareto_file(ParetoVisit& visit) {
     show_help_line(visit.frame, HELP_LINE_WAIT);
+    std::array<uint8_t, SPC_FILE_HEADER_SIZE + PARETO_BLOCK_SIZE> bytes;
     const SpcFileHeaderBytes header = encode_spc_file_header(visit.header);
-    write_block(visit.file, header.data(), header.size(), 0, 1);
     const ParetoBlockBytes block = encode_pareto_block(visit.block);
-    write_block(visit.file, block.data(), block.size(), KIND_HEADER_OFFSET, 1);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    std::copy(block.begin(), block.end(), bytes.begin() + KIND_HEADER_OFFSET);
+    if (!visit.created) return write_block(visit.file, bytes.data(), bytes.size(), 0, 1);
+
+    pc::DosFile* replacement = visit.file;
+    visit.file = nullptr;
+    if (write_block(replacement, bytes.data(), bytes.size(), 0, 1) != 0) {
+        discard_replacement(replacement);
+        return -1;
+    }
+    if (finish_replacement(replacement) != 0) return -1;
+    visit.file = pc::dos_open(visit.name, pc::OpenMode::read_write);
+    if (!visit.file) {
+        show_error(pc::dos_critical_error() ? ERR_DOS_IO : ERR_SPC_OPEN);
+        return -1;
+    }
+    return 0;
 }
 
 // Gathers the defects when the table is entered with the files as the source, once per
@@ -481,8 +510,9 @@ int run_pareto(int output) {
             } else {
                 // The chart screen and its printout are not part of this build yet: PgDn
                 // saves the set-up as F10 does.
-                save_pareto_file(visit);
-                pc::dos_close(visit.file);
+                const bool saved = save_pareto_file(visit) == 0;
+                // A failing close may have lost what was written in place.
+                if (visit.file && pc::dos_close(visit.file) != 0 && saved) show_error(ERR_WRITE);
                 visit.file = nullptr;
             }
         }

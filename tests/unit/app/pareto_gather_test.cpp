@@ -95,6 +95,18 @@ TEST_F(ParetoGather, AnsweringNoLeavesAFileOutAndAKeptListIsCountedAfresh) {
     EXPECT_EQ(name(2), "         ");  // slot never used: nothing came from A
 }
 
+TEST_F(ParetoGather, F8ShowsTheFilesInformationBeforeTheAnswer) {
+    write_file("A.SPC", test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}}));
+    bool shown = false;
+    test::console().on_wait = [&shown] {
+        for (int row = 2; row <= 16; ++row)
+            shown |= test::screen_row(row).find("File Information") != std::string::npos;
+    };
+    EXPECT_EQ(gather("{F8}{ESC}y"), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(quantity(0), 7);
+}
+
 TEST_F(ParetoGather, DamagedFilesAreSkippedWithOneMessageEach) {
     Bytes wrong_count = test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}});
     wrong_count[482 + 8] = 12;  // defect_count beyond ten
