@@ -16,6 +16,7 @@
 #include "entry/variables_setup.h"
 #include "maintenance/ascii_exchange.h"
 #include "pc/dos.h"
+#include "reports/data_listing.h"
 #include "shell/settings.h"
 #include "ui/globals.h"
 #include "ui/keybar.h"
@@ -54,8 +55,8 @@ struct FileJob {
 
 // Runs the job after PgDn (or, for the import, after either key) and Y; the job may change
 // the kind header in memory, which is written back afterwards. The entry grids, the chart
-// screens, the process study and the listings are not part of this build yet: for them the
-// accepted set-up is saved, as with F10, and nothing more runs.
+// screens and the process study are not part of this build yet: for them the accepted set-up
+// is saved, as with F10, and nothing more runs.
 void run_job(FileJob& state) {
     switch (state.kind * 100 + state.job) {
         case KIND_VARIABLES * 100 + JOB_IMPORT_ASCII:
@@ -67,10 +68,16 @@ void run_job(FileJob& state) {
         case KIND_VARIABLES * 100 + JOB_ENTER_DATA:       // variables entry grid
         case KIND_VARIABLES * 100 + JOB_CHART_DATA:       // variables chart screen
         case KIND_VARIABLES * 100 + JOB_PROCESS_STUDY:    // process study and histogram
-        case KIND_VARIABLES * 100 + JOB_PRINT_DATA:       // variables data listing
         case KIND_ATTRIBUTES * 100 + JOB_ENTER_DATA:      // attributes entry grid
         case KIND_ATTRIBUTES * 100 + JOB_CHART_DATA:      // attribute chart screen
-        case KIND_ATTRIBUTES * 100 + JOB_PRINT_DATA:      // attributes data listing
+            break;
+        case KIND_VARIABLES * 100 + JOB_PRINT_DATA:
+            list_variables_data(state.file, state.header, state.variables, state.start_group,
+                                state.end_group);
+            break;
+        case KIND_ATTRIBUTES * 100 + JOB_PRINT_DATA:
+            list_attributes_data(state.file, state.header, state.attributes,
+                                 state.attribute_setup.first, state.attribute_setup.last);
             break;
         default:
             assert(false && "a job the menus do not offer");
