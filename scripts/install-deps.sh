@@ -2,8 +2,8 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, when missing:
 # with apt-get as root, through sudo otherwise, or prints the command to run.
 set -eu
-packages=(g++ cmake make pkg-config gzip libncurses-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev console-setup-linux tmux locales)
+packages=(g++ cmake make pkg-config gzip libncurses-dev libpng-dev libsdl2-dev libsixel-dev
+          libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux tmux locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

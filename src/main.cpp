@@ -14,6 +14,7 @@
 #include "console/key_script.h"
 #include "console/script_console.h"
 #include "console/terminal_console.h"
+#include "console/window_console.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
 
@@ -22,6 +23,7 @@ namespace {
 // Kept for the whole run: the process ends through std::exit with the console still attached.
 std::unique_ptr<console::TerminalConsole> g_terminal;
 std::unique_ptr<console::ScriptConsole> g_script;
+std::unique_ptr<console::WindowConsole> g_window;
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "vardek: %s\n", message.c_str());
@@ -33,13 +35,14 @@ std::string environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
-void make_script_console() {
-    std::string keys = environment("VARDEK_KEYS");
-    if (keys.empty()) fail("VARDEK_CONSOLE=script needs a key script in VARDEK_KEYS");
+std::vector<console::ScriptItem> script_items() {
     std::vector<console::ScriptItem> items;
     std::string error;
-    if (!console::load_key_script(keys, items, error)) fail(error);
+    if (!console::load_key_script(environment("VARDEK_KEYS"), items, error)) fail(error);
+    return items;
+}
 
+console::ScriptSettings snapshot_settings() {
     console::ScriptSettings settings;
     settings.screen_file = environment("VARDEK_SCREEN");
     std::string attrs = environment("VARDEK_SCREEN_ATTRS");
@@ -53,9 +56,27 @@ void make_script_console() {
         if (!std::filesystem::is_directory(settings.png_directory, ec))
             fail("VARDEK_SNAP_PNG '" + settings.png_directory + "' is not a directory");
     }
+    return settings;
+}
 
-    g_script = std::make_unique<console::ScriptConsole>(std::move(items), std::move(settings));
+void make_script_console() {
+    if (environment("VARDEK_KEYS").empty()) fail("VARDEK_CONSOLE=script needs a key script in VARDEK_KEYS");
+    g_script = std::make_unique<console::ScriptConsole>(script_items(), snapshot_settings());
+    std::string error;
     if (!g_script->open(error)) fail(error);
+}
+
+// With VARDEK_KEYS the window plays the script through its event queue and takes snapshots.
+void make_window_console() {
+    console::WindowSettings settings;
+    settings.scripted = !environment("VARDEK_KEYS").empty();
+    if (settings.scripted) {
+        settings.items = script_items();
+        settings.snapshots = snapshot_settings();
+    }
+    g_window = std::make_unique<console::WindowConsole>(std::move(settings));
+    std::string error;
+    if (!g_window->open(error)) fail(error);
 }
 
 void make_terminal_console(bool asked_for) {
@@ -74,10 +95,8 @@ int main(int argc, char**) {
     }
 
     std::string console_name = environment("VARDEK_CONSOLE");
-    if (console_name != "" && console_name != "terminal" && console_name != "script") {
-        if (console_name == "window") fail("window console is not available yet");
+    if (console_name != "" && console_name != "terminal" && console_name != "script" && console_name != "window")
         fail("unknown console '" + console_name + "' (VARDEK_CONSOLE is terminal, script or window)");
-    }
 
     pc::MachineConfig config;
     std::string error;
@@ -87,12 +106,16 @@ int main(int argc, char**) {
     // the machine is in its power-on state.
     if (console_name == "script") {
         make_script_console();
+    } else if (console_name == "window") {
+        make_window_console();
     } else {
         make_terminal_console(console_name == "terminal");
     }
     pc::machine_init(config);
     if (g_script) {
         pc::attach_console(g_script.get(), g_script.get());
+    } else if (g_window) {
+        pc::attach_console(g_window.get(), g_window.get());
     } else {
         pc::attach_console(g_terminal.get(), g_terminal.get());
     }

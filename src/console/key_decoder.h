@@ -1,6 +1,7 @@
 // Terminal input to PC key events: escape sequences (CSI and SS3) the terminal sends raw, the
 // curses KEY_* codes, control characters and UTF-8 text. Works on codes as curses getch()
-// returns them, so that it can be tested on byte strings without a terminal.
+// returns them, so that it can be tested on byte strings without a terminal. The window's
+// keys come through the same table.
 #pragma once
 
 #include <deque>
@@ -29,5 +30,11 @@ public:
 private:
     std::deque<int> input_;
 };
+
+// The window's keys (SDL keycodes) for the PC keys that type no character, from the same table
+// as the terminal's: the PC key of a keycode (false for a key the PC does not have), and the
+// keycode that gives a PC key (0 for a key that is typed as text).
+bool window_key_event(int keycode, pc::KeyEvent& key);
+int window_keycode_of(const pc::KeyEvent& key);
 
 }  // namespace console

@@ -10,14 +10,14 @@
 
 namespace console {
 
-bool write_png(const std::string& path, const pc::Picture& picture, std::string& error) {
-    assert(picture.width > 0 && picture.height > 0);
-    assert(picture.pixels.size() ==
-           static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+bool write_png(const std::string& path, const Frame& frame, std::string& error) {
+    assert(frame.width > 0 && frame.height > 0);
+    assert(frame.pixels.size() ==
+           static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
 
-    std::vector<uint8_t> rgb(picture.pixels.size() * 3);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        uint32_t colour = picture.palette[picture.pixels[i] & 0x0F];
+    std::vector<uint8_t> rgb(frame.pixels.size() * 3);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+        uint32_t colour = frame.pixels[i];
         rgb[3 * i] = static_cast<uint8_t>(colour >> 16);
         rgb[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
         rgb[3 * i + 2] = static_cast<uint8_t>(colour);
@@ -25,8 +25,8 @@ bool write_png(const std::string& path, const pc::Picture& picture, std::string&
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
+    image.width = static_cast<png_uint_32>(frame.width);
+    image.height = static_cast<png_uint_32>(frame.height);
     image.format = PNG_FORMAT_RGB;
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
         error = "cannot write '" + path + "': " + image.message;
@@ -34,6 +34,10 @@ bool write_png(const std::string& path, const pc::Picture& picture, std::string&
         return false;
     }
     return true;
+}
+
+bool write_png(const std::string& path, const pc::Picture& picture, std::string& error) {
+    return write_png(path, to_frame(picture), error);
 }
 
 }  // namespace console

@@ -2,30 +2,21 @@
 // file (and PNG pictures to a directory), for the scenario tests. It never touches a terminal.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/key_script.h"
+#include "console/snapshot_writer.h"
 #include "pc/machine.h"
 
 namespace console {
 
-struct ScriptSettings {
-    std::string screen_file;   // VARDEK_SCREEN; empty: snapshots are counted, not written
-    bool with_attributes = false;  // VARDEK_SCREEN_ATTRS=1
-    std::string png_directory; // VARDEK_SNAP_PNG; empty: no pictures
-};
-
 class ScriptConsole final : public pc::KeySource, public pc::Display {
 public:
     ScriptConsole(std::vector<ScriptItem> items, ScriptSettings settings);
-    ~ScriptConsole() override;
-    ScriptConsole(const ScriptConsole&) = delete;
-    ScriptConsole& operator=(const ScriptConsole&) = delete;
 
     // Opens the snapshot file for appending; false with `error` set when it cannot be.
-    bool open(std::string& error);
+    bool open(std::string& error) { return snapshots_.open(error); }
 
     // The next key of the script, taking the snapshots asked for on the way; when the script
     // has run out, appends a final snapshot and ends the process with status 3.
@@ -33,20 +24,16 @@ public:
     // Script keys are typed ahead of time: none is ever "already waiting".
     bool poll_key(pc::KeyEvent& key) override;
     void show() override {}
-    void bell() override { ++bells_; }
+    void bell() override { snapshots_.bell(); }
     void write_stdout(const std::string& text) override;
     void finish(int status) override;
 
 private:
     void snapshot();
-    void close();
 
     std::vector<ScriptItem> items_;
     std::size_t next_ = 0;
-    ScriptSettings settings_;
-    std::FILE* screen_ = nullptr;
-    int snapshots_ = 0;
-    int bells_ = 0;  // since the last snapshot
+    SnapshotWriter snapshots_;
 };
 
 }  // namespace console

@@ -1,21 +1,32 @@
-// The ncursesw terminal console: lazy start, drawing of the text screen (or the text read back
-// from a graphics screen), cursor, small-terminal notice, resize, key input, farewell.
+// The ncursesw terminal console: lazy start, drawing of the text screen, graphics screens as
+// sixel or braille and the hand-over back to the text (never through endwin), cursor,
+// small-terminal notice, resize, key input, hang-up, farewell.
 
 #include "console/terminal_console.h"
 
 #include <curses.h>
+
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
+#include "console/braille.h"
+#include "console/end_signals.h"
+#include "console/farewell.h"
+#include "console/frame.h"
+#include "console/sixel.h"
 #include "console/terminal_style.h"
-#include "console/utf8.h"
 #include "pc/dos.h"
 #include "pc/video.h"
 
@@ -53,6 +64,9 @@ constexpr int CURSOR_VISIBILITY[] = {0, 1, 1, 2};
 
 constexpr int DEFAULT_ESCAPE_DELAY_MS = 25;
 constexpr int READ_ERRORS_BEFORE_GIVING_UP = 100;
+constexpr int DEVICE_ATTRIBUTES_TIMEOUT_MS = 500;
+// Shown for a braille cell when the locale cannot show braille.
+constexpr wchar_t DOTS_STAND_IN = L'.';
 
 char acs_stand_in(uint8_t code) {
     for (const AcsStandIn& s : ACS_STAND_INS)
@@ -64,6 +78,80 @@ bool locale_can_show(wchar_t ch) {
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
     return std::wcrtomb(bytes, ch, &state) != static_cast<std::size_t>(-1);
+}
+
+void put_cell(WINDOW* win, int row, int col, wchar_t wide, char acs, attr_t attrs, short pair) {
+    if (acs != 0) {
+        mvwaddch(win, row, col, NCURSES_ACS(acs) | attrs | COLOR_PAIR(pair));
+    } else {
+        wchar_t text[2] = {wide, L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, attrs, pair, nullptr);
+        mvwadd_wch(win, row, col, &cc);
+    }
+}
+
+bool reply_complete(const std::string& reply) {
+    const std::size_t start = reply.find("\x1b[?");
+    return start != std::string::npos && reply.find('c', start) != std::string::npos;
+}
+
+// Asks the terminal for its primary device attributes, before curses reads the input (where
+// the reply would be taken for keys). Empty when no reply comes in time.
+std::string ask_device_attributes(int in, int out) {
+    termios saved{};
+    if (tcgetattr(in, &saved) != 0) return {};
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    if (tcsetattr(in, TCSANOW, &quiet) != 0) return {};
+    std::string reply;
+    static const char QUERY[] = "\x1b[c";
+    if (write(out, QUERY, sizeof QUERY - 1) == static_cast<ssize_t>(sizeof QUERY - 1)) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(DEVICE_ATTRIBUTES_TIMEOUT_MS);
+        while (!reply_complete(reply)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd input{in, POLLIN, 0};
+            if (left.count() <= 0 || poll(&input, 1, static_cast<int>(left.count())) != 1) break;
+            char bytes[64];
+            const ssize_t got = read(in, bytes, sizeof bytes);
+            if (got <= 0) break;
+            reply.append(bytes, static_cast<std::size_t>(got));
+        }
+    }
+    tcsetattr(in, TCSANOW, &saved);
+    return reply;
+}
+
+// tmux drops sixel pictures at its next redraw, so inside it the answer does not count.
+bool terminal_shows_sixel(std::FILE* in, std::FILE* out) {
+    if (std::getenv("TMUX") != nullptr) return false;
+    if (!isatty(fileno(in)) || !isatty(fileno(out))) return false;
+    return attributes_list_sixel(ask_device_attributes(fileno(in), fileno(out)));
+}
+
+// The size in pixels a graphics screen is shown at: the area the text screen covers, where the
+// terminal tells its size in pixels (so that the picture has the monitor's proportions), else
+// 4:3 at the picture's width. A picture that reaches the terminal's last row would scroll it,
+// so on a terminal no taller than the screen it keeps one row clear, in proportion.
+void sixel_size(std::FILE* out, const pc::ScreenView& view, int picture_width, int& width,
+                int& height) {
+    width = picture_width;
+    height = picture_width * 3 / 4;
+    winsize size{};
+    if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_ypixel == 0 ||
+        size.ws_col == 0 || size.ws_row == 0)
+        return;
+    const int cell_width = size.ws_xpixel / size.ws_col, cell_height = size.ws_ypixel / size.ws_row;
+    if (cell_width == 0 || cell_height == 0) return;
+    width = view.cols * cell_width;
+    height = view.rows * cell_height;
+    if (size.ws_row <= view.rows) {
+        width = width * (view.rows - 1) / view.rows;
+        height = height * (view.rows - 1) / view.rows;
+    }
 }
 
 }  // namespace
@@ -78,10 +166,16 @@ void TerminalConsole::start() {
     // Numbers are formatted the way the program always did, whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // Before newterm, so that curses leaves SIGTERM to the console's own exit path.
+    catch_end_signals();
+    sixel_ = options_.graphics == TerminalGraphics::sixel ||
+             (options_.graphics == TerminalGraphics::detect && terminal_shows_sixel(options_.in, options_.out));
 
     // newterm, unlike initscr, reports a terminal it cannot drive instead of exiting.
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
-        const char* term = std::getenv("TERM");
+    const char* term = options_.term.empty() ? nullptr : options_.term.c_str();
+    screen_ = newterm(term, options_.out, options_.in);
+    if (screen_ == nullptr) {
+        if (term == nullptr) term = std::getenv("TERM");
         std::fprintf(stderr, "vardek: cannot use the terminal '%s'\n", term ? term : "");
         std::exit(2);
     }
@@ -131,6 +225,12 @@ short TerminalConsole::pair_for(int fg, int bg) {
     return pair;
 }
 
+void TerminalConsole::set_cursor_visibility(int visibility) {
+    if (visibility == cursor_visibility_) return;
+    cursor_visibility_ = visibility;
+    curs_set(visibility);
+}
+
 void TerminalConsole::draw_notice(int rows, int cols) {
     erase();
     char text[96];
@@ -140,10 +240,7 @@ void TerminalConsole::draw_notice(int rows, int cols) {
     attron(attrs);
     mvaddnstr(0, 0, text, COLS);
     attroff(attrs);
-    if (cursor_visibility_ != 0) {
-        cursor_visibility_ = 0;
-        curs_set(0);
-    }
+    set_cursor_visibility(0);
     drawn_rows_ = drawn_cols_ = 0;
     refresh();
 }
@@ -151,9 +248,19 @@ void TerminalConsole::draw_notice(int rows, int cols) {
 void TerminalConsole::draw() {
     pc::ScreenView view = pc::read_screen_view();
     if (LINES < view.rows || COLS < view.cols) {
+        leave_graphics();
         draw_notice(view.rows, view.cols);
         return;
     }
+    if (view.graphics) {
+        if (sixel_) {
+            draw_sixel();
+        } else {
+            draw_braille(view);
+        }
+        return;
+    }
+    leave_graphics();
     if (view.rows != drawn_rows_ || view.cols != drawn_cols_) erase();
     drawn_rows_ = view.rows;
     drawn_cols_ = view.cols;
@@ -162,29 +269,96 @@ void TerminalConsole::draw() {
         for (int col = 0; col < view.cols; ++col) {
             std::size_t cell = static_cast<std::size_t>(row * view.cols + col);
             CellStyle style = cell_style(view.attrs[cell], view.monochrome, colours_);
-            short pair = pair_for(style.fg, style.bg);
             const Glyph& glyph = glyphs_[style.blank ? ' ' : view.chars[cell]];
-            if (glyph.acs != 0) {
-                mvaddch(row, col, NCURSES_ACS(glyph.acs) | style.attrs | COLOR_PAIR(pair));
-            } else {
-                wchar_t text[2] = {glyph.wide, L'\0'};
-                cchar_t cc;
-                setcchar(&cc, text, style.attrs, pair, nullptr);
-                mvadd_wch(row, col, &cc);
-            }
+            put_cell(stdscr, row, col, glyph.wide, glyph.acs, style.attrs, pair_for(style.fg, style.bg));
         }
     }
 
-    int shape = view.graphics ? 0 : view.cursor_shape;
+    int shape = view.cursor_shape;
     if (shape < 0 || shape > 3 || view.cursor_row < 0 || view.cursor_row >= view.rows ||
         view.cursor_col < 0 || view.cursor_col >= view.cols)
         shape = 0;
-    if (CURSOR_VISIBILITY[shape] != cursor_visibility_) {
-        cursor_visibility_ = CURSOR_VISIBILITY[shape];
-        curs_set(cursor_visibility_);
-    }
+    set_cursor_visibility(CURSOR_VISIBILITY[shape]);
     if (shape != 0) move(view.cursor_row, view.cursor_col);
     refresh();
+}
+
+// The braille screen is a window of its own over stdscr: leaving it is touching stdscr.
+void TerminalConsole::draw_braille(const pc::ScreenView& view) {
+    if (graphics_ != nullptr && (getmaxy(graphics_) != LINES || getmaxx(graphics_) != COLS)) {
+        delwin(graphics_);
+        graphics_ = nullptr;
+    }
+    if (graphics_ == nullptr) {
+        graphics_ = newwin(LINES, COLS, 0, 0);
+        if (graphics_ == nullptr) input_gone("cannot make the graphics window");
+        shown_ = Shown::text;
+    }
+    if (shown_ != Shown::braille) {
+        werase(graphics_);
+        touchwin(graphics_);
+        shown_ = Shown::braille;
+    }
+    const std::vector<GraphicsCell> cells = braille_cells(screen_picture(view), view);
+    for (int row = 0; row < view.rows; ++row)
+        for (int col = 0; col < view.cols; ++col) {
+            const GraphicsCell& cell = cells[static_cast<std::size_t>(row * view.cols + col)];
+            CellStyle style = cell_style(static_cast<uint8_t>((cell.bg & 7) << 4 | cell.fg), false, colours_);
+            if (colours_ >= 16) style.bg = pc_to_ansi(cell.bg);
+            Glyph glyph = glyphs_[cell.code];
+            if (cell.code == 0 && cell.ch != U' ') glyph = {utf8_ ? static_cast<wchar_t>(cell.ch) : DOTS_STAND_IN, 0};
+            put_cell(graphics_, row, col, glyph.wide, glyph.acs, style.attrs, pair_for(style.fg, style.bg));
+        }
+    set_cursor_visibility(0);
+    wrefresh(graphics_);
+}
+
+// A sixel picture goes straight to the terminal over a screen curses knows to be blank; the
+// cursor is saved and restored around it so that curses' idea of it stays true.
+void TerminalConsole::draw_sixel() {
+    const pc::ScreenView view = pc::read_screen_view();
+    const pc::Picture shown = screen_picture(view);
+    int width = 0, height = 0;
+    sixel_size(options_.out, view, shown.width, width, height);
+    pc::Picture picture = scale_picture(shown, width, height);
+    if (shown_ != Shown::sixel) {
+        if (shown_ == Shown::braille) touchwin(stdscr);
+        erase();
+        set_cursor_visibility(0);
+        refresh();
+        sixel_pixels_.clear();
+        shown_ = Shown::sixel;
+    }
+    if (picture.pixels == sixel_pixels_) return;
+    const std::string image = encode_sixel(picture);
+    if (image.empty()) {
+        // The encoder failed: braille shows the screen all the same.
+        sixel_ = false;
+        leave_graphics();
+        draw_braille(view);
+        return;
+    }
+    const std::string bytes = "\x1b" "7" "\x1b[H" + image + "\x1b" "8";
+    std::fwrite(bytes.data(), 1, bytes.size(), options_.out);
+    std::fflush(options_.out);
+    sixel_pixels_ = std::move(picture.pixels);
+}
+
+void TerminalConsole::leave_graphics() {
+    switch (shown_) {
+        case Shown::text: return;
+        case Shown::braille: touchwin(stdscr); break;
+        // Without clearok curses would leave the picture standing where it writes nothing.
+        case Shown::sixel: clearok(curscr, TRUE); break;
+    }
+    shown_ = Shown::text;
+}
+
+void TerminalConsole::repaint() {
+    start();
+    clearok(curscr, TRUE);
+    if (shown_ == Shown::sixel) shown_ = Shown::text;  // the picture is sent again
+    draw();
 }
 
 void TerminalConsole::show() {
@@ -196,8 +370,8 @@ void TerminalConsole::bell() {
     if (started_) {
         beep();
     } else {
-        std::fputc('\a', stdout);
-        std::fflush(stdout);
+        std::fputc('\a', options_.out);
+        std::fflush(options_.out);
     }
 }
 
@@ -206,8 +380,8 @@ void TerminalConsole::write_stdout(const std::string& text) {
         kept_stdout_ += text;
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), options_.out);
+    std::fflush(options_.out);
     if (!text.empty()) line_open_ = text.back() != '\n';
 }
 
@@ -215,20 +389,20 @@ bool TerminalConsole::read_input(int timeout_ms) {
     timeout(timeout_ms);
     int code = getch();
     if (code == ERR) {
+        check_end_signal();
         // A blocking read fails only when the terminal is gone (or a signal came in).
         if (timeout_ms < 0) {
-            pollfd input{0, POLLIN, 0};
+            pollfd input{fileno(options_.in), POLLIN, 0};
             if ((poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) ||
                 ++read_errors_ >= READ_ERRORS_BEFORE_GIVING_UP)
-                terminal_lost();
+                input_gone("the terminal has gone away");
         }
         return false;
     }
     read_errors_ = 0;
     if (code == KEY_RESIZE) {
         // The only place a resize is taken: curses has already updated LINES and COLS.
-        clearok(curscr, TRUE);
-        draw();
+        repaint();
         return true;
     }
     decoder_.feed(code);
@@ -252,6 +426,7 @@ pc::KeyEvent TerminalConsole::wait_key() {
     draw();
     pc::KeyEvent key;
     for (;;) {
+        check_end_signal();
         if (take_key(key, false)) return key;
         if (decoder_.waiting()) {
             // Part of an escape sequence or character is here; the rest comes at once or never.
@@ -264,6 +439,7 @@ pc::KeyEvent TerminalConsole::wait_key() {
 
 bool TerminalConsole::poll_key(pc::KeyEvent& key) {
     if (!started_) return false;
+    check_end_signal();
     while (read_input(0)) {
     }
     if (take_key(key, false)) return true;
@@ -275,8 +451,8 @@ bool TerminalConsole::poll_key(pc::KeyEvent& key) {
 void TerminalConsole::finish(int) {
     if (!started_) {
         // As DOS did before its prompt, so that the shell's prompt starts a line of its own.
-        if (line_open_) std::fputc('\n', stdout);
-        std::fflush(stdout);
+        if (line_open_) std::fputc('\n', options_.out);
+        std::fflush(options_.out);
         return;
     }
     endwin();
@@ -284,28 +460,24 @@ void TerminalConsole::finish(int) {
 
     // The program leaves its last words on the screen; the shell's screen is back now, so they
     // are printed there.
-    pc::ScreenView view = pc::read_screen_view();
-    std::string out;
-    for (int row = 0; row < view.rows; ++row) {
-        std::string line;
-        for (int col = 0; col < view.cols; ++col) {
-            uint8_t code = view.chars[static_cast<std::size_t>(row * view.cols + col)];
-            utf8_append(line, pc::cp437_to_unicode(code));
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        if (!line.empty()) out += line + "\n";
-    }
-    out += kept_stdout_;
-    if (!kept_stdout_.empty() && kept_stdout_.back() != '\n') out += '\n';
+    const std::string out = farewell_text(kept_stdout_);
     kept_stdout_.clear();
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(out.data(), 1, out.size(), options_.out);
+    std::fflush(options_.out);
 }
 
-void TerminalConsole::terminal_lost() {
+void TerminalConsole::check_end_signal() {
+    switch (end_signal()) {
+        case 0: return;
+        case SIGHUP: input_gone("the terminal has gone away");
+        default: input_gone("terminated");
+    }
+}
+
+void TerminalConsole::input_gone(const char* reason) {
     endwin();
     started_ = false;
-    std::fprintf(stderr, "vardek: the terminal has gone away\n");
+    std::fprintf(stderr, "vardek: %s\n", reason);
     pc::printer_flush();
     std::exit(2);
 }

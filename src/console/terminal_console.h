@@ -1,19 +1,39 @@
-// The terminal console: the text screen shown cell for cell through ncursesw, keys decoded from
-// the terminal's input. The screen starts on first use, so that text the program writes to
-// standard output before it, and errors at start, go straight to the shell.
+// The terminal console: the text screen shown cell for cell through ncursesw, graphics screens
+// as sixel pictures or braille line art with their text, keys decoded from the terminal's
+// input. The screen starts on first use, so that text the program writes to standard output
+// before it, and errors at start, go straight to the shell.
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/key_decoder.h"
 #include "pc/machine.h"
+#include "pc/video.h"
+
+// curses' WINDOW and SCREEN, without its macros in every file that includes this one.
+struct _win_st;
+struct screen;
 
 namespace console {
+
+// How graphics screens are shown: `detect` asks the terminal (sixel where it answers the
+// device attributes with 4 and is not inside tmux, else braille).
+enum class TerminalGraphics { detect, braille, sixel };
+
+struct TerminalOptions {
+    std::FILE* out = stdout;
+    std::FILE* in = stdin;
+    std::string term;  // terminal type; empty: TERM
+    TerminalGraphics graphics = TerminalGraphics::detect;
+};
 
 class TerminalConsole final : public pc::KeySource, public pc::Display {
 public:
     TerminalConsole() = default;
+    explicit TerminalConsole(TerminalOptions options) : options_(std::move(options)) {}
     ~TerminalConsole() override;
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -25,28 +45,44 @@ public:
     void write_stdout(const std::string& text) override;
     // Restores the terminal and prints the lines left on the screen (the farewell).
     void finish(int status) override;
+    // Draws the whole screen again, as after a resize (the terminal may have lost it).
+    void repaint();
 
 private:
     struct Glyph {
         wchar_t wide = L' ';
         char acs = 0;  // nonzero: the terminal's line-drawing character with this letter
     };
+    enum class Shown { text, braille, sixel };
 
     void start();
     void build_glyphs();
     void draw();
     void draw_notice(int rows, int cols);
+    void draw_braille(const pc::ScreenView& view);
+    void draw_sixel();
+    // Hands the screen back to the text cells after a graphics screen.
+    void leave_graphics();
+    void set_cursor_visibility(int visibility);
     short pair_for(int fg, int bg);
     // Reads one input code within `timeout_ms` (-1: wait) and hands it on; false when none came.
     bool read_input(int timeout_ms);
     // The first decoded key, ringing the bell for characters that cannot be typed.
     bool take_key(pc::KeyEvent& key, bool idle);
-    [[noreturn]] void terminal_lost();
+    // Ends the program when a hang-up or termination signal has come.
+    void check_end_signal();
+    [[noreturn]] void input_gone(const char* reason);
 
+    TerminalOptions options_;
     bool started_ = false;
     bool utf8_ = false;
+    bool sixel_ = false;       // graphics screens as sixel pictures
     int colours_ = 0;          // 16, 8 or 0 (no colour)
     int escape_delay_ms_ = 25;
+    ::screen* screen_ = nullptr;
+    _win_st* graphics_ = nullptr;  // the braille screen, over stdscr
+    Shown shown_ = Shown::text;
+    std::vector<uint8_t> sixel_pixels_;  // of the picture last sent as sixel
     std::array<Glyph, 256> glyphs_{};
     std::array<std::array<short, 16>, 16> pairs_{};  // [ANSI fg][ANSI bg]; 0 = not made yet
     short next_pair_ = 1;

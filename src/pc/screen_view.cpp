@@ -34,13 +34,18 @@ struct CellColours {
     bool underline;
 };
 
-// Text attributes: the 16 colours on 8 backgrounds (blink shown steady), or the monochrome
-// adapter's meanings: intensity, underline for foreground 1, reverse for background 7.
-CellColours cell_colours(uint8_t attr, bool monochrome) {
-    if (!monochrome) return {uint8_t(attr & 0x0F), uint8_t((attr >> 4) & 7), false};
-    if ((attr & 0x70) == 0x70) return {0, 7, false};
-    if ((attr & 0x77) == 0) return {0, 0, false};
-    return {uint8_t((attr & 0x08) ? 15 : 7), 0, (attr & 0x07) == 1};
+// Text attributes: the 16 colours on 8 backgrounds, or the monochrome adapter's meanings:
+// intensity, underline for foreground 1, reverse for background 7. Bit 7 blinks: in the hidden
+// phase the character takes its background colour.
+CellColours cell_colours(uint8_t attr, bool monochrome, bool blink_visible) {
+    CellColours colours{uint8_t(attr & 0x0F), uint8_t((attr >> 4) & 7), false};
+    if (monochrome) {
+        if ((attr & 0x70) == 0x70) colours = {0, 7, false};
+        else if ((attr & 0x77) == 0) colours = {0, 0, false};
+        else colours = {uint8_t((attr & 0x08) ? 15 : 7), 0, (attr & 0x07) == 1};
+    }
+    if ((attr & 0x80) && !blink_visible) colours = {colours.bg, colours.bg, false};
+    return colours;
 }
 
 uint8_t graphics_colour(const GraphicsMode& gm, int value) {
@@ -108,7 +113,7 @@ ScreenView read_screen_view() {
     return view;
 }
 
-Picture render_picture() {
+Picture render_picture(bool blink_visible) {
     const VideoState& st = video_state();
     Picture picture;
     picture.palette = k_palette;
@@ -126,6 +131,7 @@ Picture render_picture() {
         return picture;
     }
     if (gm) {
+        picture.background = graphics_colour(*gm, 0);
         picture.width = gm->width;
         picture.height = gm->height;
         picture.pixels.resize(std::size_t(gm->width * gm->height));
@@ -142,7 +148,7 @@ Picture render_picture() {
     for (int row = 0; row < view.rows; ++row)
         for (int col = 0; col < view.cols; ++col) {
             const std::size_t cell = std::size_t(row * view.cols + col);
-            const CellColours colours = cell_colours(view.attrs[cell], view.monochrome);
+            const CellColours colours = cell_colours(view.attrs[cell], view.monochrome, blink_visible);
             const auto& glyph = font[view.chars[cell]];
             for (int k = 0; k < TEXT_CELL_HEIGHT; ++k) {
                 const uint8_t bits = (colours.underline && k == UNDERLINE_ROW) ? 0xFF : glyph[std::size_t(k)];

@@ -82,13 +82,17 @@ ScreenView read_screen_view();
 
 // The displayed picture: width x height palette indices 0-15 (text modes drawn with the font and
 // the attribute colours; graphics modes from the frame buffer through the palette), and the
-// 16-entry palette as 0xRRGGBB.
+// 16-entry palette as 0xRRGGBB. `background` is what a pixel of colour 0 shows in a graphics
+// mode (the CGA background register in 320x200, else black); 0 in the text modes.
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     std::array<uint32_t, 16> palette{};
+    uint8_t background = 0;
 };
-Picture render_picture();
+// `blink_visible`: the phase of blinking text (attribute bit 7); false draws its characters in
+// their background colour, as the adapter does half of the time. No cursor is drawn.
+Picture render_picture(bool blink_visible = true);
 
 // The snapshot text of the display in the format tests compare against:
 // "=== snapshot N mode M cursor R,C shape S bells B\n" then the rows, then optionally

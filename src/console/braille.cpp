@@ -1,0 +1,79 @@
+// The braille encoder: pooling of each text cell's pixels into 2 x 4 dots, the cell's colour,
+// and the characters the video services drew kept as text.
+
+#include "console/braille.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+namespace console {
+namespace {
+
+// Where the text cells lie on the picture: 8 pixels wide; 8 or 14 lines high, and on the
+// Hercules page 14 lines from line -1 (the program draws glyph row k of text row r on line
+// 14 r + k - 1).
+struct CellGeometry {
+    int width, height, top;
+};
+
+CellGeometry cell_geometry(const pc::Picture& picture, const pc::ScreenView& view) {
+    if (view.hercules_page) return {picture.width / view.cols, 14, -1};
+    return {picture.width / view.cols, picture.height / view.rows, 0};
+}
+
+// Boundaries of the four dot rows (and the two dot columns) within a cell: every pixel line
+// belongs to exactly one dot row, 14 lines as 3, 4, 3, 4.
+constexpr int split(int size, int part, int parts) { return part * size / parts; }
+
+GraphicsCell encode_cell(const pc::Picture& picture, const CellGeometry& cell, int row, int col,
+                         uint8_t drawn_char) {
+    std::array<int, 16> counts{};
+    uint8_t dots = 0;
+    const int x0 = col * cell.width, y0 = cell.top + row * cell.height;
+    for (int dy = 0; dy < 4; ++dy) {
+        const int top = std::max(y0 + split(cell.height, dy, 4), 0);
+        const int bottom = std::min(y0 + split(cell.height, dy + 1, 4), picture.height);
+        for (int dx = 0; dx < 2; ++dx) {
+            const int left = x0 + split(cell.width, dx, 2), right = x0 + split(cell.width, dx + 1, 2);
+            for (int y = top; y < bottom; ++y) {
+                const uint8_t* line = &picture.pixels[static_cast<std::size_t>(y * picture.width)];
+                for (int x = left; x < right; ++x) {
+                    if (line[x] == picture.background) continue;
+                    dots |= braille_dot(dx, dy);
+                    ++counts[line[x] & 0x0F];
+                }
+            }
+        }
+    }
+    GraphicsCell out;
+    out.bg = picture.background;
+    std::size_t most = 0;
+    for (std::size_t colour = 1; colour < counts.size(); ++colour)
+        if (counts[colour] > counts[most]) most = colour;
+    if (counts[most] > 0) out.fg = static_cast<uint8_t>(most);
+    if (drawn_char != 0) {
+        out.ch = pc::cp437_to_unicode(drawn_char);
+        out.code = drawn_char;
+    } else if (dots != 0) {
+        out.ch = BRAILLE_BLANK + dots;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<GraphicsCell> braille_cells(const pc::Picture& picture, const pc::ScreenView& view) {
+    assert(view.graphics && view.rows > 0 && view.cols > 0);
+    assert(view.chars.size() == static_cast<std::size_t>(view.rows * view.cols));
+    const CellGeometry cell = cell_geometry(picture, view);
+    std::vector<GraphicsCell> cells(view.chars.size());
+    for (int row = 0; row < view.rows; ++row)
+        for (int col = 0; col < view.cols; ++col) {
+            const std::size_t i = static_cast<std::size_t>(row * view.cols + col);
+            cells[i] = encode_cell(picture, cell, row, col, view.chars[i]);
+        }
+    return cells;
+}
+
+}  // namespace console
