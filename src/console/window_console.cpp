@@ -63,7 +63,7 @@ bool WindowConsole::open(std::string& error) {
     // Before SDL starts, so that SDL leaves SIGTERM to the console's own exit path.
     catch_end_signals();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
@@ -90,7 +90,7 @@ void WindowConsole::close_window() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (window_ != nullptr) SDL_Quit();
+    if (window_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;

@@ -1,7 +1,8 @@
 // Scenario tests: each folder under cases/ is one run of the real program through the script
 // console in a fresh directory. A case holds:
 //   keys             the key script
-//   env              optional NAME=VALUE lines added to the environment (VARDEK_ADAPTER=mono, ...)
+//   env              optional NAME=VALUE lines added to the environment (VARDEK_ADAPTER=mono, ...),
+//                    replacing the runner's own (VARDEK_CONSOLE=window)
 //   files/           fixture files copied into the run directory first
 //   no-help          when present, vardek.hlp is not put into the run directory
 //   fifos            names (one a line) made as FIFOs in the run directory (with no-help for
@@ -44,9 +45,14 @@ std::vector<std::string> environment_for(const fs::path& case_dir, const fs::pat
         "VARDEK_SCREEN=" + (run_dir / "screen.snap").string(),
         "VARDEK_CLOCK=1989-03-14 08:00:00",
     };
+    // A case's line replaces a default of the same name (VARDEK_CONSOLE=window).
     std::istringstream lines(read_file(case_dir / "env"));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] != '#') env.push_back(line);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::string name = line.substr(0, line.find('=') + 1);
+        std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+        env.push_back(line);
+    }
     return env;
 }
 

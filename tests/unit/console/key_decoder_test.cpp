@@ -57,6 +57,8 @@ const ByteCase BYTE_CASES[] = {
     {"\x1b[99~", "ESC '[' '9' '9' '~'"},
     {"\x1bOx", "ESC 'O' 'x'"},
     {"\x1b[", "ESC '['"},
+    // A late answer to the device attributes query is no key at all
+    {"a\x1b[?63;1;2;4;6;9;15;16;22;28cb", "'a' 'b'"},
     {"\r\n\x7f\b\t", "ENTER ENTER BKSP BKSP TAB"},
     {"Yn7 ", "'Y' 'n' '7' SPACE"},
     {"\xC3\xA9", "0x82"},                   // e acute
