@@ -1,6 +1,9 @@
 // Benchmarks of the screens a user waits for: drawing a menu, opening and closing the help
-// window, taking a snapshot, and the whole start of the program up to the main menu.
+// window, taking a snapshot, the whole start of the program up to the main menu, the statistics
+// of a large process study, and a chart frame shown in a terminal as braille and as sixel (time
+// and bytes sent a frame).
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "console/braille.h"
+#include "console/frame.h"
+#include "console/terminal_console.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "support/test_chart.h"
 #include "ui/globals.h"
 #include "ui/messages.h"
 #include "variables/capability.h"
@@ -159,6 +166,56 @@ void BM_ProcessStudyStatistics(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProcessStudyStatistics)->Unit(benchmark::kMicrosecond);
+
+// The test chart on the 640 x 350 EGA screen: axes, 1-pixel data lines, dashed limit lines and
+// text labels, drawn through the machine layer.
+void chart_screen() {
+    fresh_program();
+    pc::video_set_mode(16);
+    test_chart::draw_ega_chart();
+}
+
+// One chart frame read from the display and encoded as braille cells.
+void BM_ChartToBrailleCells(benchmark::State& state) {
+    chart_screen();
+    for (auto _ : state) {
+        const pc::ScreenView view = pc::read_screen_view();
+        benchmark::DoNotOptimize(console::braille_cells(console::screen_picture(view), view));
+    }
+}
+BENCHMARK(BM_ChartToBrailleCells)->Unit(benchmark::kMicrosecond);
+
+long file_size(std::FILE* file) {
+    struct stat st {};
+    return fstat(fileno(file), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+// The whole frame as the terminal console sends it after a clear screen (xterm-256color,
+// 80 x 25): braille cells through curses, or a sixel picture (640 x 480 where the terminal does
+// not tell its size in pixels). Reports the bytes sent a frame.
+void BM_ChartFrameToTerminal(benchmark::State& state) {
+    chart_screen();
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    std::FILE* out = std::tmpfile();
+    std::FILE* in = std::fopen("/dev/null", "r");
+    {
+        console::TerminalOptions options;
+        options.out = out;
+        options.in = in;
+        options.term = "xterm-256color";
+        options.graphics = state.range(0) ? console::TerminalGraphics::sixel : console::TerminalGraphics::braille;
+        console::TerminalConsole terminal(options);
+        terminal.show();
+        const long before = file_size(out);
+        for (auto _ : state) terminal.repaint();
+        const long sent = file_size(out) - before;
+        state.counters["bytes_per_frame"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
+    }
+    std::fclose(out);
+    std::fclose(in);
+}
+BENCHMARK(BM_ChartFrameToTerminal)->ArgName("sixel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

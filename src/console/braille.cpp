@@ -49,8 +49,10 @@ GraphicsCell encode_cell(const pc::Picture& picture, const CellGeometry& cell, i
     GraphicsCell out;
     out.bg = picture.background;
     std::size_t most = 0;
-    for (std::size_t colour = 1; colour < counts.size(); ++colour)
+    for (std::size_t colour = 0; colour < counts.size(); ++colour) {
         if (counts[colour] > counts[most]) most = colour;
+        if (counts[colour] > 0) out.colours = static_cast<uint16_t>(out.colours | 1u << colour);
+    }
     if (counts[most] > 0) out.fg = static_cast<uint8_t>(most);
     if (drawn_char != 0) {
         out.ch = pc::cp437_to_unicode(drawn_char);

@@ -14,6 +14,7 @@ struct GraphicsCell {
     char32_t ch = U' ';     // a braille pattern (U+2801..U+28FF), the drawn character, or a space
     uint8_t fg = 7, bg = 0; // palette indices 0-15
     uint8_t code = 0;       // the character the video services drew (code page 437), 0: none
+    uint16_t colours = 0;   // bit c: colour c is among the cell's set pixels
 };
 
 // The dot of a braille character for dot column dx (0, 1) and dot row dy (0-3), as Unicode

@@ -34,6 +34,7 @@ std::string encode_sixel(const pc::Picture& picture) {
         palette[3 * i + 1] = static_cast<unsigned char>(rgb >> 8);
         palette[3 * i + 2] = static_cast<unsigned char>(rgb);
     }
+    sixel_output_set_encode_policy(output, SIXEL_ENCODEPOLICY_SIZE);
     sixel_dither_set_palette(dither, palette);
     sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
     // libsixel reads the pixels only; its interface is not const.

@@ -123,21 +123,28 @@ Picture render_picture(bool blink_visible) {
         picture.width = HERC_WIDTH;
         picture.height = HERC_HEIGHT;
         picture.pixels.resize(std::size_t(HERC_WIDTH * HERC_HEIGHT));
+        uint8_t* out = picture.pixels.data();
         for (int y = 0; y < HERC_HEIGHT; ++y)
-            for (int x = 0; x < HERC_WIDTH; ++x) {
-                const uint8_t byte = video_ram()[hercules_offset(page, y, x / 8)];
-                picture.pixels[std::size_t(y * HERC_WIDTH + x)] = ((byte >> (7 - x % 8)) & 1) ? 15 : 0;
+            for (int col = 0; col < HERC_COLS; ++col) {
+                const uint8_t byte = video_ram()[hercules_offset(page, y, col)];
+                for (int bit = 7; bit >= 0; --bit) *out++ = ((byte >> bit) & 1) ? 15 : 0;
             }
         return picture;
     }
     if (gm) {
-        picture.background = graphics_colour(*gm, 0);
+        // The palette as a table of the mode's colour numbers: 4, 2 or 16 of them.
+        const int values = gm->layout == PixelLayout::cga_2bit ? 4 : gm->layout == PixelLayout::cga_1bit ? 2 : 16;
+        uint8_t colours[16] = {};
+        for (int v = 0; v < values; ++v) colours[v] = graphics_colour(*gm, v);
+        picture.background = colours[0];
         picture.width = gm->width;
         picture.height = gm->height;
         picture.pixels.resize(std::size_t(gm->width * gm->height));
-        for (int y = 0; y < gm->height; ++y)
-            for (int x = 0; x < gm->width; ++x)
-                picture.pixels[std::size_t(y * gm->width + x)] = graphics_colour(*gm, graphics_pixel(*gm, x, y));
+        for (int y = 0; y < gm->height; ++y) {
+            uint8_t* line = &picture.pixels[std::size_t(y * gm->width)];
+            graphics_scan_line(*gm, y, line);
+            for (int x = 0; x < gm->width; ++x) line[x] = colours[line[x]];
+        }
         return picture;
     }
     const ScreenView view = read_screen_view();

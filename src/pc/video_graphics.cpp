@@ -173,17 +173,25 @@ void graphics_scroll_up(const GraphicsMode& gm, int lines, int top, int left, in
             for (int k = 0; k < gm.cell_height; ++k) fill_cell_line(gm, row, col, k, colour);
 }
 
-int graphics_pixel(const GraphicsMode& gm, int x, int y) {
-    assert(x >= 0 && x < gm.width && y >= 0 && y < gm.height);
+void graphics_scan_line(const GraphicsMode& gm, int y, uint8_t* values) {
+    assert(y >= 0 && y < gm.height);
+    const uint8_t* ram = video_ram();
     switch (gm.layout) {
-        case PixelLayout::cga_2bit: return (video_ram()[cga_line(y) + std::size_t(x / 4)] >> (6 - 2 * (x % 4))) & 3;
-        case PixelLayout::cga_1bit: return (video_ram()[cga_line(y) + std::size_t(x / 8)] >> (7 - x % 8)) & 1;
+        case PixelLayout::cga_2bit:
+            for (int x = 0; x < gm.width; ++x) values[x] = (ram[cga_line(y) + std::size_t(x / 4)] >> (6 - 2 * (x % 4))) & 3;
+            return;
+        case PixelLayout::cga_1bit:
+            for (int x = 0; x < gm.width; ++x) values[x] = (ram[cga_line(y) + std::size_t(x / 8)] >> (7 - x % 8)) & 1;
+            return;
         case PixelLayout::ega_planes: break;
     }
-    const std::size_t at = std::size_t(y) * std::size_t(gm.line_bytes) + std::size_t(x / 8);
-    int colour = 0;
-    for (int p = 0; p < EGA_PLANES; ++p) colour |= ((ega_plane(p)[at] >> (7 - x % 8)) & 1) << p;
-    return colour;
+    const std::size_t at = std::size_t(y) * std::size_t(gm.line_bytes);
+    const uint8_t* planes[EGA_PLANES] = {ega_plane(0) + at, ega_plane(1) + at, ega_plane(2) + at, ega_plane(3) + at};
+    for (int byte = 0; byte < gm.width / 8; ++byte) {
+        const unsigned p0 = planes[0][byte], p1 = planes[1][byte], p2 = planes[2][byte], p3 = planes[3][byte];
+        for (int bit = 7; bit >= 0; --bit)
+            *values++ = uint8_t((p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 | (p3 >> bit & 1) << 3);
+    }
 }
 
 std::size_t hercules_offset(int page, int y, int col) {

@@ -45,8 +45,8 @@ void graphics_draw_char(const GraphicsMode& gm, int row, int col, uint8_t ch, ui
 uint8_t graphics_match_cell(const GraphicsMode& gm, int row, int col);
 void graphics_scroll_up(const GraphicsMode& gm, int lines, int top, int left, int bottom, int right,
                         uint8_t colour);
-// The colour number (0-15) of one pixel of the frame buffer, before any palette.
-int graphics_pixel(const GraphicsMode& gm, int x, int y);
+// The colour numbers (0-15, before any palette) of the gm.width pixels of scan line y.
+void graphics_scan_line(const GraphicsMode& gm, int y, uint8_t* values);
 
 // --- the Hercules graphics page ---------------------------------------------------------------
 constexpr int HERC_WIDTH = 720, HERC_HEIGHT = 348, HERC_COLS = 90, HERC_CELL_HEIGHT = 14;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A graphics screen in a real terminal: inside tmux (which drops sixel) the chart shows as
-# braille with its labels as text, and the text screen comes back exactly, colours included.
+# braille with its labels as text, and the text screen comes back exactly, colours included;
+# then SIGTERM ends the program through the console's exit path.
 # Usage: tmux_graphics_test.sh GRAPHICS_SCREEN_BINARY
 set -u
 # The braille checks below match characters, not bytes.
@@ -50,7 +51,7 @@ keys() { tmux -L "$socket" send-keys -t gfx "$@"; }
 
 tmux -L "$socket" -f /dev/null new-session -d -s gfx -x 80 -y 25 -c "$work" \
     "export TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8;
-     '$binary'; echo \"graphics screen exit status \$?\"; exec sleep 600" ||
+     '$binary' 2>stderr.txt; echo \"graphics screen exit status \$?\"; exec sleep 600" ||
     { echo "FAIL: cannot start tmux"; exit 1; }
 
 wait_for "TEXT SCREEN BEFORE AND AFTER THE CHART"
@@ -78,8 +79,14 @@ after=$(capture -e)
     fail "the text screen did not come back exactly"
 }
 
-keys Space
+# Terminated from outside while it waits for a key, it ends through the console's exit path:
+# the terminal restored, the reason on standard error, status 2.
+shell=$(tmux -L "$socket" display -p -t gfx '#{pane_pid}')
+program=$(pgrep -P "$shell" | head -1)
+[ -n "$program" ] || fail "the program's process is not found"
+kill -TERM "$program"
 wait_for "graphics screen exit status"
-capture | grep -qF "graphics screen exit status 0" || fail "the program did not end with status 0"
+capture | grep -qF "graphics screen exit status 2" || fail "SIGTERM did not end the program with status 2"
+grep -qF "vardek: terminated" "$work/stderr.txt" || fail "no reason on standard error"
 echo "PASS: terminal.tmux_graphics"
 exit 0

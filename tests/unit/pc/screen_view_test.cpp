@@ -48,6 +48,11 @@ TEST_F(Machine, TextPictureUsesTheAttributeColours) {
     EXPECT_EQ(pixel(picture, 8 + 3, 7), 1);
     EXPECT_EQ(pixel(picture, 16 + 3, 13), 4);
     EXPECT_EQ(pixel(picture, 3, 14), 0) << "row 1 is the cleared screen";
+    // Blinking text in the hidden half of the cycle: its background colour.
+    put(0, 3, 0xDB, 0x9A);
+    EXPECT_EQ(pixel(pc::render_picture(true), 24 + 3, 7), 10);
+    EXPECT_EQ(pixel(pc::render_picture(false), 24 + 3, 7), 1);
+    EXPECT_EQ(pixel(pc::render_picture(false), 3, 7), 14) << "steady text stays";
 
     // The monochrome adapter: intensity, underline, reverse.
     start(pc::Adapter::mono);
