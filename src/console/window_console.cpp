@@ -90,7 +90,11 @@ void WindowConsole::close_window() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (window_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (window_ != nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last one out also ends what SDL started besides (its desktop bus connection).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
