@@ -11,8 +11,16 @@
 #include <utility>
 
 #include "datafile/file_job.h"
+#include "graphics/chart_primitives.h"
+#include "graphics/graphics_kernel.h"
+#include "graphics/printer_bitmap.h"
+#include "graphics/printer_drivers.h"
+#include "pc/machine.h"
 #include "reports/report_heading.h"
 #include "shell/settings.h"
+#include "ui/globals.h"
+#include "ui/help_topics.h"
+#include "ui/keybar.h"
 #include "ui/keyboard_input.h"
 #include "ui/messages.h"
 #include "ui/popup.h"
@@ -51,6 +59,153 @@ void add_labels(ParetoResult& result, const char* name) {
         result.label_line1 += std::string(6 - text.size(), ' ');
         result.label_line2 += std::string(7, ' ');
     }
+}
+
+// Where a chart is drawn and its constants: the first bar's height, the text cell height, the
+// rows of the vertical axis, the colours of text, axes and bars, and the text rows of the name
+// labels and of the first letter of "PERCENT".
+struct ChartTarget {
+    int mode;  // the video mode; GFX_HERCULES for the Hercules page, -1 for the printer bitmap
+    int ymax, cell_height, rows;
+    int text, axes, bars;
+    int label_row, percent_row;
+};
+constexpr ChartTarget PRINTER_TARGET = {-1, 349, 14, 26, 0, 0, 0, 28, 8};
+// The screen by display: monochrome with EGA, monochrome with a Hercules card, colour with EGA
+// and the EGA screen type, colour with EGA and another type, colour without EGA.
+constexpr ChartTarget MONO_EGA_TARGET = {GFX_EGA_MONO, 283, 14, 21, 1, 1, 1, 23, 6};
+constexpr ChartTarget HERCULES_TARGET = {GFX_HERCULES, 283, 14, 21, 1, 1, 1, 23, 6};
+constexpr ChartTarget EGA_350_TARGET = {GFX_EGA_350, 283, 14, 21, 9, 2, 14, 23, 6};
+constexpr ChartTarget EGA_200_TARGET = {GFX_EGA_200, 160, 8, 21, 9, 2, 14, 23, 6};
+constexpr ChartTarget CGA_TARGET = {GFX_CGA_640, 160, 8, 21, 1, 1, 1, 23, 6};
+
+// The Pareto chart picks its screen itself (never the CGA 320 x 200 mode): nullptr on a
+// monochrome display without EGA or Hercules graphics.
+const ChartTarget* screen_target() {
+    if (g_bios_mode == 7) return g_ega ? &MONO_EGA_TARGET : g_hercules ? &HERCULES_TARGET : nullptr;
+    if (!g_ega) return &CGA_TARGET;
+    return g_settings.screen_type == SCREEN_EGA ? &EGA_350_TARGET : &EGA_200_TARGET;
+}
+
+// The graphics screen as a chart is drawn on it.
+struct ScreenCanvas {
+    void text(int row, int col, const char* s, int colour) {
+        cursor_ctl(row, col, CUR_SET);
+        put_string_colour(s, colour, 0);
+    }
+    void letter(int row, int col, int ch, int colour) {
+        cursor_ctl(row, col, CUR_SET);
+        put_chars(1, ch, colour, 0);
+    }
+    void line(int x1, int y1, int x2, int y2, int colour) { gfx_line(x1, y1, x2, y2, colour); }
+    void bar(int x1, int y1, int x2, int y2, int colour, int pattern) {
+        fill_bar(x1, y1, x2, y2, colour, pattern);
+    }
+};
+
+// The printer bitmap as a chart is drawn into it; it has no colours.
+struct BitmapCanvas {
+    PrinterBitmap* bmp;
+    void text(int row, int col, const char* s, int) { bitmap_text(s, row, col, bmp); }
+    void letter(int row, int col, int ch, int) { bitmap_char(ch, 1, row, col, bmp); }
+    void line(int x1, int y1, int x2, int y2, int) { bitmap_line(x1, y1, x2, y2, bmp); }
+    // A bar taller than the bitmap is cut off at its edge.
+    void bar(int x1, int y1, int x2, int y2, int, int pattern) {
+        fill_bar_bitmap(x1, y1, x2, y2, pattern, bmp);
+    }
+};
+
+// The chart: title, name labels, "PERCENT", the scale in percent of the weighted total with
+// its ticks, the axes and one bar a shown row, in neighbouring fill patterns.
+template <class Canvas>
+void draw_pareto(Canvas& canvas, const ChartTarget& target, const ParetoResult& result) {
+    const int ch = target.cell_height, rows = target.rows;
+    const int y0 = 3 * ch + ch / 2;  // the foot of the bars
+    canvas.text(1, 1, result.title.c_str(), target.text);
+    canvas.text(target.label_row, 1, result.label_line1.c_str(), target.text);
+    canvas.text(target.label_row + 1, 1, result.label_line2.c_str(), target.text);
+    const char* percent = "PERCENT";
+    for (int i = 0; percent[i]; ++i) canvas.letter(target.percent_row + 2 * i, 2, percent[i], target.text);
+
+    unsigned previous = 0;
+    for (int r = 0; r <= rows - 1; r += 2) {
+        const uint16_t v = static_cast<uint16_t>((result.scale / (rows - 1)) * (rows - 1 - r));
+        if (v == previous) continue;
+        char label[17];
+        format_real(4, 1, v / 100.0, label);
+        canvas.text(r + 2, 4, label, target.text);
+        previous = v;
+        const int t = y0 + static_cast<int>(target.ymax * (static_cast<double>(v) / result.scale));
+        canvas.line(56, t, 64, t, target.axes);
+    }
+    canvas.line(60, y0 - 2, 60, rows * ch + y0 - 2, target.axes);
+    canvas.line(60, y0 - 2, 639, y0 - 2, target.axes);
+    for (int k = 0; k < result.shown; ++k) {
+        const int x1 = 72 + 56 * k, x2 = x1 + 52;
+        const int top = y0 + result.rows[k].bar_height - 3;
+        if (top > y0) canvas.bar(x1, y0, x2, top, target.bars, k % 5);
+    }
+}
+
+void enter_chart_mode(const ChartTarget& target) {
+    if (target.mode == GFX_HERCULES) {
+        hercules_graphics_on();
+        g_cols = 90;
+    } else {
+        set_video_mode(target.mode);
+    }
+}
+
+void show_chart_on_screen(const ParetoBlock& block) {
+    const ChartTarget* target = screen_target();
+    if (!target) {
+        show_error(ERR_NO_GRAPHICS);
+        return;
+    }
+    const ParetoResult result = rank_pareto(block, target->ymax);
+    const int text_fg = g_text_fg, text_bg = g_text_bg;
+    enter_chart_mode(*target);
+    ScreenCanvas canvas;
+    draw_pareto(canvas, *target, result);
+    static constexpr int SHOWN_KEYS[10] = {1, 0, 0, 0, 0, 0, 0, 1, 0, 1};  // F1, F8, F10
+    draw_key_bar(SHOWN_KEYS);
+    cursor_ctl(25, 76, CUR_SET);
+    put_string("EXIT");
+    for (;;) {
+        const int key = read_key();
+        if (key == KEY_F1)
+            show_help(HELP_PARETO_CHART);
+        else if (key == KEY_F8)
+            show_pareto_table(result);
+        else if (key == KEY_ESC || key == KEY_F10)
+            break;
+        else
+            beep();
+    }
+    leave_graphics_mode(text_fg, text_bg);
+}
+
+// The chart on the graphics printer, then the table as text. There is no "Ready Printer"
+// question here.
+void print_chart(const ParetoBlock& block) {
+    auto* bmp = static_cast<PrinterBitmap*>(pc::alloc_buffer(sizeof(PrinterBitmap)));
+    if (!bmp) {
+        show_error(ERR_NO_MEMORY);
+        return;
+    }
+    const ParetoResult result = rank_pareto(block, PRINTER_TARGET.ymax);
+    BitmapCanvas canvas{bmp};
+    draw_pareto(canvas, PRINTER_TARGET, result);
+    const int printer = g_settings.gfx_printer;
+    if (printer == GFX_PRINTER_NONE) {
+        show_error(ERR_NO_GFX_PRINTER);
+    } else if (print_graphics(printer, bmp) == 0) {
+        if (printer != GFX_PRINTER_LASERJET) printer_put_char(12);
+        printer_put_string("\n\n\n\n\n");
+        write_pareto_table(DEST_PRINTER, result);
+        printer_put_char(12);
+    }
+    pc::free_buffer(bmp);
 }
 
 std::string file_name() {
@@ -176,4 +331,17 @@ void show_pareto_table(const ParetoResult& result) {
     put_string_colour("Press any key to continue.", c.frame_fg, c.text_bg);
     read_key();
     close_window(win, handle);
+}
+
+void pareto_chart([[maybe_unused]] pc::DosFile* file, const ParetoBlock& block, int output) {
+    assert(output == DEST_SCREEN || output == DEST_PRINTER);
+    // Without a positive weighted total there is nothing to rank by.
+    if (const int refusal = pareto_list_error(block); refusal >= 0) {
+        show_error(refusal);
+        return;
+    }
+    if (output == DEST_PRINTER)
+        print_chart(block);
+    else
+        show_chart_on_screen(block);
 }

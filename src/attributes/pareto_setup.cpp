@@ -414,6 +414,8 @@ int gather_defects(ParetoVisit& visit, int field) {
     }
     mark_at(25, 58, 6);
     put_at(25, 57, "       ");
+    // The questions took row 24; the form's help line comes back, as after every question.
+    show_help_line(visit.frame, HELP_LINE_FORM);
     return field;
 }
 
@@ -505,12 +507,14 @@ int run_pareto(int output) {
         } else {
             set_cursor_shape(CURSOR_HALF);
             draw_form(visit);
-            if (run_form(visit) == CMD_QUIT) {
+            const int command = run_form(visit);
+            if (command == CMD_QUIT) {
                 abandon(visit);
             } else {
-                // The chart screen and its printout are not part of this build yet: PgDn
-                // saves the set-up as F10 does.
+                // F10 saves the set-up, PgDn saves it and charts; the chart runs even when
+                // the save failed.
                 const bool saved = save_pareto_file(visit) == 0;
+                if (command == CMD_CHART) pareto_chart(visit.file, visit.block, output);
                 // A failing close may have lost what was written in place.
                 if (visit.file && pc::dos_close(visit.file) != 0 && saved) show_error(ERR_WRITE);
                 visit.file = nullptr;

@@ -2,12 +2,17 @@
 // percentages, scale, bar heights and name labels, and the printed table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "attributes/pareto_chart.h"
 #include "datafile/file_job.h"
+#include "graphics/chart_primitives.h"
+#include "graphics/printer_bitmap.h"
+#include "ui/globals.h"
+#include "ui/screen.h"
 #include "pareto_fixture.h"
 #include "printer_fixture.h"
 #include "shell/settings.h"
@@ -115,6 +120,133 @@ TEST_F(ParetoTable, PrintedWithTheCompanyLinesTotalsAndPercentages) {
                                     "\t\tCrack            6       6  66.67  66.67\n"
                                     "\t\tPorosity12       2       8  22.22  88.89\n"
                                     "\t\tDent             1       9  11.11  100.00\n"));
+}
+
+// The chart screen chosen by display, with the labels in the text read back from it.
+TEST_F(ParetoTable, ScreenChartModeByDisplayAndItsLabels) {
+    struct Case {
+        pc::Adapter adapter;
+        int bios_mode, ega, hercules, screen_type;
+        int mode;  // -1: refused
+        int label_row;
+    };
+    const Case cases[] = {
+        {pc::Adapter::ega, 3, 1, 0, SCREEN_EGA, 16, 23},
+        {pc::Adapter::ega, 3, 1, 0, SCREEN_CGA_MEDIUM, 14, 23},
+        {pc::Adapter::ega, 3, 1, 0, SCREEN_CGA_LOW, 14, 23},  // never the 320 x 200 mode
+        {pc::Adapter::cga, 3, 0, 0, SCREEN_CGA_LOW, 6, 23},
+        {pc::Adapter::mono_ega, 7, 1, 0, SCREEN_NONE, 15, 23},
+        {pc::Adapter::mono, 7, 0, 1, SCREEN_NONE, 7, 23},
+        {pc::Adapter::mono, 7, 0, 0, SCREEN_NONE, -1, 0},
+    };
+    const ParetoBlock block = test::pareto_block_of({{"Scratches", 40}, {"Dent", 30}});
+    for (const Case& c : cases) {
+        pc::MachineConfig config;
+        config.adapter = c.adapter;
+        start_printing(config);
+        g_bios_mode = c.bios_mode;
+        set_video_mode(c.bios_mode);
+        g_ega = c.ega;
+        g_hercules = c.hercules;
+        g_settings.screen_type = int16_t(c.screen_type);
+        std::strcpy(g_settings.file_name, "DEFECTS");
+        int mode = 0;
+        std::string labels, title;
+        // A graphics screen reads back a blank cell as 0.
+        auto text_of = [](std::string row) {
+            std::replace(row.begin(), row.end(), '\0', ' ');
+            return row;
+        };
+        test::console().on_wait = [&] {
+            mode = set_video_mode(-1);
+            if (c.label_row) labels = text_of(test::screen_row(c.label_row));
+            title = text_of(test::screen_row(1));
+            if (mode == 3 || (mode == 7 && !g_gfx_text)) messages.push_back(test::screen_row(23));
+        };
+        test::type(c.mode < 0 ? " " : "{ESC}");
+        pareto_chart(nullptr, block, DEST_SCREEN);
+        EXPECT_TRUE(test::console().keys.empty());
+        if (c.mode < 0) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find("Screen gaphics not available."), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(set_video_mode(-1), c.bios_mode);  // back in text mode
+        EXPECT_EQ(int(g_gfx_text), 0);
+        EXPECT_EQ(labels.substr(0, 22), "Defect   Scrat- Dent  ") << c.mode;
+        EXPECT_EQ(title.substr(0, 60), "                   PARETO ANALYSIS FOR DEFECTS : 01/01/80 to") << c.mode;
+    }
+}
+
+// The printed chart as the LaserJet driver sends it: the 420 raster rows of the bitmap.
+PrinterBitmap raster_of(const std::string& bytes, std::size_t* end) {
+    PrinterBitmap bmp{};
+    const std::string row_start = "\x1b&a9C\x1b*b80W";
+    std::size_t at = bytes.find("\x1b*r0A");
+    for (int r = 0; r < BITMAP_HEIGHT; ++r) {
+        at = bytes.find(row_start, at) + row_start.size();
+        std::memcpy(bmp.bytes + r * BITMAP_ROW_BYTES, bytes.data() + at, BITMAP_ROW_BYTES);
+        at += BITMAP_ROW_BYTES;
+    }
+    *end = bytes.find("\x1b*rB", at) + 4;
+    return bmp;
+}
+
+bool pixel(const PrinterBitmap& bmp, int x, int y) {
+    return (bmp.bytes[bitmap_byte_index(x, y)] & bitmap_bit(x)) != 0;
+}
+
+TEST_F(ParetoTable, PrintedChartHasFivePatternsThenTheTable) {
+    g_settings.gfx_printer = 4;
+    std::strcpy(g_settings.file_name, "DEFECTS");
+    const ParetoBlock block = test::pareto_block_of(
+        {{"A", 60}, {"B", 50}, {"C", 40}, {"D", 30}, {"E", 20}, {"F", 10}});
+    pareto_chart(nullptr, block, DEST_PRINTER);
+    const std::string bytes = printed();
+    std::size_t end = 0;
+    const PrinterBitmap bmp = raster_of(bytes, &end);
+    // Every bar is 52 pixels wide from its foot at y = 49: inside it the pixels are those of
+    // pattern k mod 5, above it nothing.
+    for (int k = 0; k < 6; ++k) {
+        const int x1 = 72 + 56 * k;
+        for (int y = 50; y < 60; ++y)
+            for (int x = x1; x <= x1 + 52; ++x)
+                ASSERT_EQ(pixel(bmp, x, y), fill_pattern_selects(k % 5, x, y)) << k << " " << x << "," << y;
+    }
+    EXPECT_TRUE(pixel(bmp, 72, 49 + 349 - 3));   // the first bar reaches Ymax
+    EXPECT_FALSE(pixel(bmp, 72, 49 + 349 - 2));
+    EXPECT_TRUE(pixel(bmp, 60, 411));            // the vertical axis ends at 26 x 14 + 47
+    EXPECT_FALSE(pixel(bmp, 60, 412));
+    // No form feed after a LaserJet page; five line ends, the table and a form feed follow.
+    const std::string rest = bytes.substr(end);
+    EXPECT_EQ(rest.substr(0, 20), test::crlf("\n\n\n\n\n\n\n\n\n\n"));
+    EXPECT_NE(rest.find("\t\tA               60      60  28.57  28.57\r\n"), std::string::npos);
+    EXPECT_EQ(rest.back(), '\f');
+}
+
+TEST_F(ParetoTable, NothingIsPrintedWithoutAGraphicsPrinterMemoryOrAWeightedTotal) {
+    struct Case {
+        int gfx_printer;
+        long fail_alloc;
+        std::vector<ListEntry> entries;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 0, {{"A", 5}}, "No graphics printer specified"},
+        {4, 1, {{"A", 5}}, "Insufficient memory."},
+        {4, 0, {{"A", 5, 0}}, "No defects found in files"},
+    };
+    for (const Case& c : cases) {
+        pc::MachineConfig config;
+        config.fail_alloc = c.fail_alloc;
+        start_printing(config);
+        g_settings.gfx_printer = int16_t(c.gfx_printer);
+        test::type(" ");
+        pareto_chart(nullptr, test::pareto_block_of(c.entries), DEST_PRINTER);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(printed(), "");
+    }
 }
 
 }  // namespace

@@ -159,8 +159,8 @@ TEST_F(ParetoForm, ChangedDatesAfterAGatheringAreGatheredAgainBeforeSaving) {
     write_file("LINE.SPC", test::attributes_file_with(
                                {"Crack"}, {{{3, 5, 1989}, {7}}, {{4, 5, 1989}, {100}}}));
     // Gather over March, leave the table upwards, widen the end date to April, PgDn: the old
-    // counts are refused, the table gathers again, and the save holds the April count too.
-    run("03/01/8903/31/89{DOWN}{ENTER}{DOWN}y{UP}{DOWN}04/30/89{PGDN} y{PGDN}y");
+    // counts are refused, the table gathers again, and F10 saves the April count too.
+    run("03/01/8903/31/89{DOWN}{ENTER}{DOWN}y{UP}{DOWN}04/30/89{PGDN} y{F10}y");
     EXPECT_EQ(messages, std::vector<std::string>{"No defects found in files"});
     ParetoBlock block = saved_block();
     EXPECT_EQ(block.end_date.month, 4);
