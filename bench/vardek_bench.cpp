@@ -1,23 +1,27 @@
 // Benchmarks of the screens a user waits for: drawing a menu, opening and closing the help
 // window, taking a snapshot, the whole start of the program up to the main menu, the statistics
-// of a large process study, and a chart frame shown in a terminal as braille and as sixel (time
-// and bytes sent a frame).
+// of a large process study, a chart frame shown in a terminal as braille and as sixel (time
+// and bytes sent a frame), and gathering a Pareto list from many attributes files.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "attributes/pareto_gather.h"
 #include "console/braille.h"
 #include "console/frame.h"
 #include "console/terminal_console.h"
+#include "datafile/spc_format.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -26,6 +30,7 @@
 #include "shell/shell.h"
 #include "support/test_chart.h"
 #include "ui/globals.h"
+#include "ui/keyboard_input.h"
 #include "ui/messages.h"
 #include "variables/capability.h"
 
@@ -216,6 +221,56 @@ void BM_ChartFrameToTerminal(benchmark::State& state) {
     std::fclose(in);
 }
 BENCHMARK(BM_ChartFrameToTerminal)->ArgName("sixel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Gathering a Pareto list from 20 attributes files of 6553 samples (one a day from 1 January
+// 1989) with ten defect names each, names shared between files, every sample inside the date
+// range, each file's question answered Y. The files are written once outside the loop.
+void BM_ParetoGathering(benchmark::State& state) {
+    constexpr int FILES = 20, SAMPLES = 6553;
+    const fs::path dir = fs::temp_directory_path() / ("vardek-pareto-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (int f = 0; f < FILES; ++f) {
+        AttributesHeader h = new_attributes_header();
+        h.defect_count = MAX_DEFECTS;
+        h.group_count = SAMPLES;
+        for (int i = 1; i <= MAX_DEFECTS; ++i)
+            std::snprintf(h.defects[i].name, sizeof h.defects[i].name, "Defect %d", (3 * f + i) % 36);
+        std::ofstream out(dir / ("LINE" + std::to_string(f) + ".SPC"), std::ios::binary);
+        auto put = [&out](const auto& bytes) {
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        };
+        put(encode_spc_file_header(new_spc_file_header(KIND_ATTRIBUTES)));
+        put(encode_attributes_header(h));
+        DateValue date{1, 1, 1989};
+        for (int k = 0; k < SAMPLES; ++k) {
+            AttributesSample sample{};
+            sample.size = 50;
+            for (int i = 1; i <= MAX_DEFECTS; ++i) sample.defects[0] += sample.defects[i] = (k + i) % 4;
+            sample.head = SampleHead{0, int16_t(k + 1), {8, 0, 0}, date};
+            put(encode_attributes_sample(sample));
+            next_day(&date);
+        }
+    }
+    pc::MachineConfig config;
+    config.drives['D'] = dir.string();
+    pc::machine_init(config);
+    pc::attach_console(&g_console, &g_console);
+    init_globals();
+    g_settings = default_settings();
+    std::strcpy(g_settings.data_path, "D:\\");
+    std::strcpy(g_settings.file_name, "PAR");
+    ParetoBlock block = new_pareto_block();
+    block.end_date = DateValue{12, 31, 2010};
+    int entries = 0;
+    for (auto _ : state) {
+        for (int f = 0; f < FILES; ++f) g_console.keys.push_back(pc::key_for_char('Y'));
+        entries = collect_pareto_defects(block);
+        benchmark::DoNotOptimize(block);
+    }
+    if (entries != PARETO_MAX_ENTRIES) state.SkipWithError("the list did not fill");
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ParetoGathering)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

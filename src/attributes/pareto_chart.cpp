@@ -51,13 +51,14 @@ void set_name(ParetoBar& row, const char* name, std::size_t most) {
 // name on the first, and, for a longer name, a hyphen there and the rest on the second.
 void add_labels(ParetoResult& result, const char* name) {
     const std::string text(name);
-    result.label_line1 += " " + text.substr(0, 5);
-    if (text.size() > 5) {
-        result.label_line1 += "-";
-        result.label_line2 += " " + text.substr(5) + std::string(11 - text.size(), ' ');
+    const std::size_t length = text.size();
+    result.label_line1.append(" ").append(text, 0, 5);
+    if (length > 5) {
+        result.label_line1.append("-");
+        result.label_line2.append(" ").append(text, 5).append(11 - length, ' ');
     } else {
-        result.label_line1 += std::string(6 - text.size(), ' ');
-        result.label_line2 += std::string(7, ' ');
+        result.label_line1.append(6 - length, ' ');
+        result.label_line2.append(7, ' ');
     }
 }
 
