@@ -44,6 +44,14 @@ const WritePath k_paths[] = {
      "Error writting to file.", 2},
     {"pack", {"VARDEK.INF", "PACKME.SPC"}, {"SPACE", "F6", "F2", "\"packme\"", "ENTER", "y", "SPACE"},
      "PACKME.SPC", "Error writting to file.", 9},
+    {"Pareto save of a new file", {"VARDEK.INF"},
+     {"SPACE", "F3", "F5", "\"PAR\"", "ENTER", "DOWN", "DOWN", "DOWN", "DOWN", "\"A\"", "ENTER",
+      "ENTER", "\"5\"", "F10", "y", "SPACE"},
+     "PAR.spc", "Error writting to file.", 4},
+    {"Pareto save of an existing file", {"VARDEK.INF", "PARETO.SPC"},
+     {"SPACE", "F3", "F5", "\"pareto\"", "ENTER", "DOWN", "DOWN", "DOWN", "DOWN", "\"7\"", "F10",
+      "y", "SPACE"},
+     "PARETO.SPC", "Error writting to file.", 2},
 };
 
 void PrintTo(const WritePath& path, std::ostream* out) { *out << path.name; }
