@@ -135,7 +135,11 @@ Picture render_picture(bool blink_visible) {
         // The palette as a table of the mode's colour numbers: 4, 2 or 16 of them.
         const int values = gm->layout == PixelLayout::cga_2bit ? 4 : gm->layout == PixelLayout::cga_1bit ? 2 : 16;
         uint8_t colours[16] = {};
-        for (int v = 0; v < values; ++v) colours[v] = graphics_colour(*gm, v);
+        bool same = true;  // the 16-colour modes show each number as itself
+        for (int v = 0; v < values; ++v) {
+            colours[v] = graphics_colour(*gm, v);
+            same = same && colours[v] == v;
+        }
         picture.background = colours[0];
         picture.width = gm->width;
         picture.height = gm->height;
@@ -143,7 +147,8 @@ Picture render_picture(bool blink_visible) {
         for (int y = 0; y < gm->height; ++y) {
             uint8_t* line = &picture.pixels[std::size_t(y * gm->width)];
             graphics_scan_line(*gm, y, line);
-            for (int x = 0; x < gm->width; ++x) line[x] = colours[line[x]];
+            if (!same)
+                for (int x = 0; x < gm->width; ++x) line[x] = colours[line[x]];
         }
         return picture;
     }

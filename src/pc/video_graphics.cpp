@@ -1,8 +1,12 @@
 // Characters in the graphics modes, as the video BIOS handles them: glyphs of the mode's font
 // drawn into the CGA frame buffer or the EGA planes, cells matched back against the font, and
 // windows scrolled a character row at a time. Also the Hercules page's cell layout.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
+#include <unordered_map>
 
 #include "pc/video.h"
 #include "pc/video_internal.h"
@@ -118,10 +122,36 @@ void copy_cell_line(const GraphicsMode& gm, int from_row, int to_row, int col, i
     for (int p = 0; p < EGA_PLANES; ++p) ega_plane(p)[to] = ega_plane(p)[from];
 }
 
+template <std::size_t H>
+uint64_t glyph_key(const uint8_t* rows) {
+    uint64_t key = 1469598103934665603u;  // FNV-1a
+    for (std::size_t k = 0; k < H; ++k) key = (key ^ rows[k]) * 1099511628211u;
+    return key;
+}
+
+// The first code of each glyph by the key of its rows, so that a whole cell is read back with
+// one look-up (the screen view reads back 2000 cells each time it is shown).
+template <std::size_t H>
+const std::unordered_map<uint64_t, uint8_t>& glyph_index(const std::array<std::array<uint8_t, H>, 256>& font) {
+    static const std::unordered_map<uint64_t, uint8_t> index = [&font] {
+        std::unordered_map<uint64_t, uint8_t> codes;
+        for (int code = 255; code >= 0; --code) codes[glyph_key<H>(font[std::size_t(code)].data())] = uint8_t(code);
+        return codes;
+    }();
+    return index;
+}
+
 // The first code whose glyph has exactly these rows; rows marked absent are not compared.
 template <std::size_t H>
 uint8_t match_glyph(const std::array<std::array<uint8_t, H>, 256>& font, const uint8_t* rows,
                     const bool* present) {
+    if (std::all_of(present, present + H, [](bool p) { return p; })) {
+        const auto& index = glyph_index(font);
+        const auto found = index.find(glyph_key<H>(rows));
+        if (found == index.end()) return 0;  // no glyph has these rows
+        if (std::equal(rows, rows + H, font[found->second].begin())) return found->second;
+        // Two glyphs' keys alike: the search below settles it.
+    }
     for (int code = 0; code < 256; ++code) {
         const auto& glyph = font[std::size_t(code)];
         bool same = true;
@@ -130,6 +160,17 @@ uint8_t match_glyph(const std::array<std::array<uint8_t, H>, 256>& font, const u
     }
     return 0;
 }
+
+// A byte of a plane as eight bytes of 0 or 1, the leftmost pixel (bit 7) at the lowest address.
+constexpr std::array<uint64_t, 256> make_spread_bits() {
+    static_assert(std::endian::native == std::endian::little);
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i)) table[std::size_t(b)] |= uint64_t(1) << (8 * i);
+    return table;
+}
+constexpr std::array<uint64_t, 256> k_spread_bits = make_spread_bits();
 
 const uint8_t* glyph_rows(const GraphicsMode& gm, uint8_t ch) {
     return gm.cell_height == 14 ? font_8x14()[ch].data() : font_8x8()[ch].data();
@@ -185,12 +226,13 @@ void graphics_scan_line(const GraphicsMode& gm, int y, uint8_t* values) {
             return;
         case PixelLayout::ega_planes: break;
     }
+    // Eight pixels at a time: each plane's byte spread to one bit in each of eight bytes.
     const std::size_t at = std::size_t(y) * std::size_t(gm.line_bytes);
     const uint8_t* planes[EGA_PLANES] = {ega_plane(0) + at, ega_plane(1) + at, ega_plane(2) + at, ega_plane(3) + at};
-    for (int byte = 0; byte < gm.width / 8; ++byte) {
-        const unsigned p0 = planes[0][byte], p1 = planes[1][byte], p2 = planes[2][byte], p3 = planes[3][byte];
-        for (int bit = 7; bit >= 0; --bit)
-            *values++ = uint8_t((p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 | (p3 >> bit & 1) << 3);
+    for (int byte = 0; byte < gm.width / 8; ++byte, values += 8) {
+        const uint64_t eight = k_spread_bits[planes[0][byte]] | k_spread_bits[planes[1][byte]] << 1 |
+                               k_spread_bits[planes[2][byte]] << 2 | k_spread_bits[planes[3][byte]] << 3;
+        std::memcpy(values, &eight, sizeof eight);
     }
 }
 
