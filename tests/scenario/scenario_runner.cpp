@@ -7,9 +7,10 @@
 //   no-help          when present, vardek.hlp is not put into the run directory
 //   fifos            names (one a line) made as FIFOs in the run directory (with no-help for
 //                    vardek.hlp)
-//   expected.snap    the snapshots the run must append to VARDEK_SCREEN
+//   expected.snap    the snapshots the run must append to VARDEK_SCREEN (required)
 //   expected-files/  files the run must leave, byte for byte
 //   absent           names (one a line) of files the run must not leave
+// Every file the run leaves must be a fixture file or an expected file.
 //   status           the exit status (3, a script that runs out, when absent)
 //   stderr, stdout   text the standard error or output must contain
 // UPDATE_GOLDEN=1 rewrites expected.snap from the run (review the diff before committing).
@@ -107,6 +108,8 @@ TEST_P(Scenario, Runs) {
     } else if (fs::exists(golden)) {
         std::string expected = read_file(golden);
         EXPECT_TRUE(expected == actual) << first_difference(expected, actual);
+    } else {
+        ADD_FAILURE() << "the case has no expected.snap (UPDATE_GOLDEN=1 writes it)";
     }
 
     if (fs::exists(case_dir / "expected-files")) {
@@ -117,6 +120,15 @@ TEST_P(Scenario, Runs) {
             EXPECT_TRUE(read_file(entry.path()) == read_file(run_dir / relative))
                 << relative << " differs from the expected bytes";
         }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(run_dir)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), run_dir);
+        const bool runner_file = relative == "screen.snap" || relative == "stderr.txt" ||
+                                 relative == "stdout.txt" || relative == "vardek.hlp";
+        if (!runner_file && !fs::exists(case_dir / "files" / relative) &&
+            !fs::exists(case_dir / "expected-files" / relative))
+            ADD_FAILURE() << relative << " was left, and the case does not list it";
     }
     std::istringstream absent(read_file(case_dir / "absent"));
     for (std::string name; std::getline(absent, name);) {
