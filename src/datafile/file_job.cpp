@@ -13,6 +13,7 @@
 #include "datafile/block_io.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
+#include "entry/variables_entry.h"
 #include "entry/variables_setup.h"
 #include "maintenance/ascii_exchange.h"
 #include "pc/dos.h"
@@ -54,9 +55,8 @@ struct FileJob {
 };
 
 // Runs the job after PgDn (or, for the import, after either key) and Y; the job may change
-// the kind header in memory, which is written back afterwards. The entry grids, the chart
-// screens and the process study are not part of this build yet: for them the accepted set-up
-// is saved, as with F10, and nothing more runs.
+// the kind header in memory, which is written back afterwards. The jobs not yet part of this
+// build save the accepted set-up, as with F10, and run nothing more.
 void run_job(FileJob& state) {
     switch (state.kind * 100 + state.job) {
         case KIND_VARIABLES * 100 + JOB_IMPORT_ASCII:
@@ -65,7 +65,9 @@ void run_job(FileJob& state) {
         case KIND_ATTRIBUTES * 100 + JOB_IMPORT_ASCII:
             import_attributes_ascii(state.file, state.attributes);
             break;
-        case KIND_VARIABLES * 100 + JOB_ENTER_DATA:       // variables entry grid
+        case KIND_VARIABLES * 100 + JOB_ENTER_DATA:
+            enter_variables_data(state.file, state.header, state.variables);
+            break;
         case KIND_VARIABLES * 100 + JOB_CHART_DATA:       // variables chart screen
         case KIND_VARIABLES * 100 + JOB_PROCESS_STUDY:    // process study and histogram
         case KIND_ATTRIBUTES * 100 + JOB_ENTER_DATA:      // attributes entry grid

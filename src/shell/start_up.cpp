@@ -28,6 +28,7 @@ int g_constant_size;
 int g_individuals;
 int g_label_by_number;
 int g_auto_mode;
+int g_plot_mode;
 int g_calc_means;
 int g_grid;
 int g_avg_n;
@@ -101,6 +102,7 @@ void init_globals() {
     g_individuals = 0;
     g_label_by_number = 0;
     g_auto_mode = 0;
+    g_plot_mode = 0;
     g_calc_means = 1;
     g_grid = 0;
     g_avg_n = 0;

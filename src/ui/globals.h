@@ -21,6 +21,7 @@ extern int g_constant_size;   // attributes entry grid: constant sample size ("C
 extern int g_individuals;     // the current file holds individual readings
 extern int g_label_by_number; // printed charts label points by number instead of time
 extern int g_auto_mode;       // data entry: automatic time stamps ("AUTO")
+extern int g_plot_mode;       // data entry: the data plot after each new sample ("PLOT")
 extern int g_calc_means;      // charts compute their means from the data ("F2 CALC"), from 1
 extern int g_grid;            // charts draw a grid ("F6 GRID")
 extern int g_avg_n;           // attribute charts at the average sample size ("F5 AVGn")

@@ -1,0 +1,294 @@
+// The shared machinery of the entry grids: the screen and its copy, paging, the head cells of
+// a sample column, the automatic time stamp, the keys every row of a column handles alike, and
+// making room in the file for an inserted sample.
+#include "entry/entry_grid.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "datafile/block_io.h"
+#include "datafile/note_file.h"
+#include "pc/dos.h"
+#include "pc/machine.h"
+#include "pc/video.h"
+#include "shell/settings.h"
+#include "ui/globals.h"
+#include "ui/keybar.h"
+#include "ui/keyboard_input.h"
+#include "ui/messages.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr int FIRST_LINE_COL = 8;     // the line left of the first sample column
+constexpr int HORIZONTAL_ROWS[] = {8, 19};
+constexpr int LAST_COLUMN_ROW = 21;   // the lowest row of a sample column's cells
+constexpr uint8_t V_LINE = 0xBA, H_LINE = 0xCD, CROSS = 0xCE, TEE_DOWN = 0xCB, TEE_UP = 0xCA,
+                  TEE_RIGHT = 0xCC, TEE_LEFT = 0xB9;
+constexpr int PLOT_COL = 65;
+constexpr int TOGGLE_CELLS = 4;
+constexpr int INSERT_BLOCK = 20;
+constexpr long SCREEN_BYTES = 4000;
+constexpr int NO_TIME_HOUR = 25, NO_DATE_MONTH = 0;
+
+const ColourTriple& grid_colours() { return g_settings.colours[COL_DATA_ENTRY]; }
+
+void put_frame_char(int row, int col, uint8_t ch) {
+    cursor_ctl(row, col, CUR_SET);
+    put_chars(1, ch, grid_colours().frame_fg, grid_colours().text_bg);
+}
+
+void put_at(int row, int col, const char* text) {
+    cursor_ctl(row, col, CUR_SET);
+    put_string(text);
+}
+
+// The box with its column lines: each runs from the top frame to the bottom frame and crosses
+// the two horizontal lines.
+void draw_grid_box(int column_width) {
+    const ColourTriple& colours = grid_colours();
+    const Window box{GRID_TOP, 1, GRID_BOTTOM, 80, colours.text_fg, colours.text_bg, -1,
+                     colours.frame_fg, colours.text_bg, BOX_DOUBLE};
+    draw_box(box);
+    for (int row : HORIZONTAL_ROWS) {
+        cursor_ctl(row, 2, CUR_SET);
+        put_chars(78, H_LINE, colours.frame_fg, colours.text_bg);
+        put_frame_char(row, 1, TEE_RIGHT);
+        put_frame_char(row, 80, TEE_LEFT);
+    }
+    for (int col = FIRST_LINE_COL; col < 80; col += column_width) {
+        put_frame_char(GRID_TOP, col, TEE_DOWN);
+        for (int row = GRID_TOP + 1; row < GRID_BOTTOM; ++row) {
+            const bool crossing = row == HORIZONTAL_ROWS[0] || row == HORIZONTAL_ROWS[1];
+            put_frame_char(row, col, crossing ? CROSS : V_LINE);
+        }
+        put_frame_char(GRID_BOTTOM, col, TEE_UP);
+    }
+}
+
+// Header fields 1-2 on row 1, 3-4 on row 2, 5-6 on row 3: labels at 1 and 35, values at 14
+// and 47.
+void show_grid_header(const SpcFileHeader& header) {
+    for (int i = 0; i < HEADER_FIELDS; ++i) {
+        const int row = 1 + i / 2, label_col = i % 2 ? 35 : 1, value_col = i % 2 ? 47 : 14;
+        char text[HEADER_VALUE_CHARS + 1];
+        std::snprintf(text, sizeof text, "%.10s", g_settings.header_labels[i]);
+        put_at(row, label_col, text);
+        std::snprintf(text, sizeof text, "%.*s", HEADER_VALUE_CHARS, header.header_values[i]);
+        put_at(row, value_col, text);
+    }
+    char name[12];
+    std::snprintf(name, sizeof name, "%.8s", g_settings.file_name);
+    put_at(3, 70, name);
+}
+
+void reverse_toggle_word(int col, bool on) {
+    if (!on) return;
+    cursor_ctl(25, col + 3, CUR_SET);
+    mark_cells(TOGGLE_CELLS, MARK_REVERSE);
+}
+
+uint16_t text_segment() { return set_video_mode(-1) == 7 ? pc::SEG_MONO : pc::SEG_COLOUR; }
+
+bool valid_stamp(const SampleHead& head) {
+    return head.time.hour >= 0 && head.time.hour <= 23 && head.date.month >= 1 &&
+           head.date.month <= 12;
+}
+
+int16_t get16(const uint8_t* bytes) { return static_cast<int16_t>(uint16_t(bytes[0] | bytes[1] << 8)); }
+void put16(uint8_t* bytes, int16_t value) {
+    bytes[0] = uint8_t(value);
+    bytes[1] = uint8_t(uint16_t(value) >> 8);
+}
+
+}  // namespace
+
+int grid_samples_per_page(int column_width) {
+    assert(column_width > 0 && GRID_COLUMNS_SPAN % column_width == 0);
+    return GRID_COLUMNS_SPAN / column_width;
+}
+
+long grid_page_first(int page, int per_page) { return long(page - 1) * per_page + 1; }
+int grid_page_of(long s, int per_page) { return int((s - 1) / per_page) + 1; }
+int grid_column_of(long s, int per_page) { return int((s - 1) % per_page) + 1; }
+int grid_column_col(int column, int column_width) { return 9 + (column - 1) * column_width; }
+
+void draw_empty_grid(const SpcFileHeader& header, int column_width, const GridLabel* labels,
+                     int label_count, int extra_key) {
+    const ColourTriple& colours = grid_colours();
+    g_text_fg = colours.text_fg;
+    g_text_bg = colours.text_bg;
+    clear_screen();
+    show_grid_header(header);
+    put_at(1, 70, "Page #");
+    draw_grid_box(column_width);
+    for (int i = 0; i < label_count; ++i) {
+        cursor_ctl(labels[i].row, GRID_LABEL_COL, CUR_SET);
+        put_string_colour(labels[i].text, colours.frame_fg, colours.text_bg);
+    }
+    draw_grid_key_bar(extra_key);
+}
+
+void show_grid_page_number(int page) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%-4d", page);
+    put_at(1, 75, text);
+}
+
+void draw_grid_key_bar(int extra_key) {
+    int shown[10] = {1, 1, 1, 1, 1, 1, 0, 1, 0, 1};
+    if (extra_key >= 1 && extra_key <= 10) shown[extra_key - 1] = 1;
+    const int row = cursor_ctl(0, 0, CUR_ROW), col = cursor_ctl(0, 0, CUR_COL);
+    draw_key_bar(shown);
+    put_at(25, PLOT_COL, "F9 PLOT");
+    reverse_toggle_word(PLOT_COL, g_plot_mode != 0);
+    cursor_ctl(row, col, CUR_SET);
+}
+
+void put_cell(int row, int col, int cells, const char* text) {
+    char shown[GRID_COLUMNS_SPAN + 1];
+    std::snprintf(shown, sizeof shown, "%-*.*s", cells, cells, text);
+    put_at(row, col, shown);
+}
+
+bool has_note(int16_t note) { return note != 0 && note != NOTE_DELETED_EMPTY; }
+
+void show_sample_number(int column, int column_width, const SampleHead& head) {
+    const int col = grid_column_col(column, column_width);
+    char text[16];
+    if (is_deleted(head.note))
+        std::snprintf(text, sizeof text, "********");
+    else
+        std::snprintf(text, sizeof text, "%5d   ", head.sample_no);
+    put_cell(GRID_ROW_SAMPLE, col, column_width - 1, text);
+}
+
+void show_sample_time(int column, int column_width, const SampleHead& head) {
+    char text[16] = "";
+    if (head.time.hour != NO_TIME_HOUR)
+        format_time(head.time.hour, head.time.minute, head.time.second, text);
+    put_cell(GRID_ROW_TIME, grid_column_col(column, column_width), column_width - 1, text);
+}
+
+void show_sample_date(int column, int column_width, const SampleHead& head) {
+    char text[16] = "";
+    if (head.date.month != NO_DATE_MONTH)
+        format_date(head.date.month, head.date.day, head.date.year, text);
+    put_cell(GRID_ROW_DATE, grid_column_col(column, column_width), column_width - 1, text);
+}
+
+void show_sample_stamp(int column, int column_width, const SampleHead& head) {
+    show_sample_time(column, column_width, head);
+    show_sample_date(column, column_width, head);
+}
+
+void clear_sample_column(int column, int column_width) {
+    const int col = grid_column_col(column, column_width);
+    for (int row = GRID_ROW_SAMPLE; row <= LAST_COLUMN_ROW; ++row) {
+        if (row == HORIZONTAL_ROWS[0] || row == HORIZONTAL_ROWS[1]) continue;
+        cursor_ctl(row, col, CUR_SET);
+        put_chars(column_width - 1, ' ', g_text_fg, g_text_bg);
+    }
+}
+
+void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head) {
+    assert(head);
+    if (valid_stamp(previous)) {
+        head->time = previous.time;
+        head->date = previous.date;
+    } else {
+        const pc::DosTime now = pc::dos_get_time();
+        const pc::DosDate today = pc::dos_get_date();
+        head->time = TimeValue{int16_t(now.hour), int16_t(now.minute), int16_t(now.second)};
+        head->date = DateValue{int16_t(today.month), int16_t(today.day), int16_t(today.year)};
+        return;
+    }
+    add_time(&head->time, &head->date, TimeValue{0, int16_t(interval), 0});
+}
+
+bool save_grid_copy(GridCopy* copy) {
+    assert(copy && !copy->cells);
+    copy->cells = pc::alloc_buffer(SCREEN_BYTES);
+    if (!copy->cells) {
+        show_error(ERR_NO_MEMORY);
+        return false;
+    }
+    pc::mem_copy_out(text_segment(), 0, copy->cells, SCREEN_BYTES);
+    return true;
+}
+
+void restore_grid_copy(const GridCopy& copy) {
+    assert(copy.cells);
+    pc::mem_copy_in(text_segment(), 0, copy.cells, SCREEN_BYTES);
+}
+
+void drop_grid_copy(GridCopy* copy) {
+    pc::free_buffer(copy->cells);
+    copy->cells = nullptr;
+}
+
+bool handle_grid_key(int key, int column, int column_width, int extra_key, SampleHead* head,
+                     bool* head_changed) {
+    *head_changed = false;
+    switch (key) {
+        case KEY_F2:
+            g_auto_mode = !g_auto_mode;
+            draw_grid_key_bar(extra_key);
+            return true;
+        case KEY_F3: {
+            const bool had_note = has_note(head->note);
+            const int note = edit_note(head->note);
+            if (note != 0 && note != head->note) {
+                head->note = static_cast<int16_t>(note);
+                *head_changed = true;
+                if (!had_note) {
+                    const int row = cursor_ctl(0, 0, CUR_ROW), col = cursor_ctl(0, 0, CUR_COL);
+                    cursor_ctl(GRID_ROW_SAMPLE, grid_column_col(column, column_width), CUR_SET);
+                    mark_cells(column_width - 1, MARK_REVERSE);
+                    cursor_ctl(row, col, CUR_SET);
+                }
+            }
+            return true;
+        }
+        case KEY_F4:
+            print_screen();
+            return true;
+        case KEY_F9:
+            g_plot_mode = !g_plot_mode;
+            draw_grid_key_bar(extra_key);
+            return true;
+        default:
+            return false;
+    }
+}
+
+int grid_insert_room(pc::DosFile* file, long first_position, int record_length, int head_offset,
+                     long s, long count) {
+    assert(s >= 1 && s <= count && head_offset + SAMPLE_HEAD_SIZE <= record_length);
+    auto* block = static_cast<uint8_t*>(pc::alloc_buffer(std::size_t(INSERT_BLOCK) * record_length));
+    if (!block) {
+        show_error(ERR_NO_MEMORY);
+        return -1;
+    }
+    int result = 0;
+    for (long last = count; last >= s && result == 0; last -= INSERT_BLOCK) {
+        const long first = std::max(s, last - INSERT_BLOCK + 1);
+        const long records = last - first + 1;
+        const long position = first_position + (first - 1) * record_length;
+        if (read_block(file, block, std::size_t(record_length), position, records) != 0) {
+            show_error(ERR_SPC_READ);
+            result = -1;
+            break;
+        }
+        for (long i = 0; i < records; ++i) {
+            uint8_t* number = block + i * record_length + head_offset + 2;
+            put16(number, static_cast<int16_t>(get16(number) + 1));
+        }
+        result = write_block(file, block, std::size_t(record_length), position + record_length,
+                             records);
+    }
+    pc::free_buffer(block);
+    return result;
+}

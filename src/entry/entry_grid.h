@@ -1,0 +1,79 @@
+// The pieces both data entry grids share: the screen (header rows, the box with its sample
+// columns, the key bar), the paging arithmetic, the sample-head cells (number, deletion, note,
+// time, date), the automatic time stamp, the copy of the empty grid, the key handling of the
+// notes, print screen, plot and auto toggles, and the insertion of a record into the file.
+#pragma once
+
+#include <cstdint>
+
+#include "datafile/spc_format.h"
+
+namespace pc { struct DosFile; }
+
+constexpr int GRID_TOP = 4, GRID_BOTTOM = 22;
+constexpr int GRID_ROW_SAMPLE = 5, GRID_ROW_TIME = 6, GRID_ROW_DATE = 7;
+constexpr int GRID_LABEL_COL = 2;
+constexpr int GRID_COLUMNS_SPAN = 72;     // screen columns 9 to 80 hold the sample columns
+constexpr int GRID_MAX_PAGE_SAMPLES = 8;
+
+// Paging: page p (1-based) holds samples (p - 1) x per_page + 1 .. p x per_page.
+int grid_samples_per_page(int column_width);
+long grid_page_first(int page, int per_page);
+// The page and the column of sample s.
+int grid_page_of(long s, int per_page);
+int grid_column_of(long s, int per_page);
+// Screen column where sample column c (1-based) starts.
+int grid_column_col(int column, int column_width);
+
+// The empty grid: header rows 1 to 3, the box with the column lines and the two horizontal
+// lines (rows 8 and 19), the row labels given (at column 2 of their rows, label colours), the
+// key bar. `extra_key` is a further function key the grid shows (7 for the attributes grid's
+// F7), or 0. The text colours are set to the data-entry colours first.
+struct GridLabel {
+    int row;
+    const char* text;
+};
+void draw_empty_grid(const SpcFileHeader& header, int column_width, const GridLabel* labels,
+                     int label_count, int extra_key);
+void show_grid_page_number(int page);
+// The key bar with the AUTO and PLOT toggles as they stand.
+void draw_grid_key_bar(int extra_key);
+
+// The three head cells of a sample column: its number ("********" when deleted, the cell
+// reversed when the sample has a note), its time and date (blank when none was recorded).
+void show_sample_number(int column, int column_width, const SampleHead& head);
+void show_sample_stamp(int column, int column_width, const SampleHead& head);
+void show_sample_time(int column, int column_width, const SampleHead& head);
+void show_sample_date(int column, int column_width, const SampleHead& head);
+// Blanks every cell of a column from row 5 to row 21.
+void clear_sample_column(int column, int column_width);
+// Writes text on `cells` cells from (row, col), cut to them and padded with spaces.
+void put_cell(int row, int col, int cells, const char* text);
+
+// A sample's note word links a note (neither none nor deleted without a note).
+bool has_note(int16_t note);
+
+// The automatic time stamp: `interval` minutes after the previous sample, carried over
+// midnight into the date; a previous sample without a time or a date gives the clock's.
+void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head);
+
+// A copy of the text screen, for putting the empty grid back before each page.
+struct GridCopy {
+    void* cells = nullptr;
+};
+// false after "Insufficient memory."
+bool save_grid_copy(GridCopy* copy);
+void restore_grid_copy(const GridCopy& copy);
+void drop_grid_copy(GridCopy* copy);
+
+// The keys both grids handle the same way in every row of a column: F2 (AUTO), F3 (the note of
+// `head`, its number cell reversed when it gets one), F4 (print screen), F9 (PLOT). Returns
+// true when the key was one of them; *head_changed tells that the note word changed.
+bool handle_grid_key(int key, int column, int column_width, int extra_key, SampleHead* head,
+                     bool* head_changed);
+
+// Moves records s..count of a file one record later (from the end backwards, in blocks of
+// 20), adding 1 to each moved record's sample number; its head lies at head_offset in each
+// record of record_length bytes from first_position. 0, or -1 after the message.
+int grid_insert_room(pc::DosFile* file, long first_position, int record_length, int head_offset,
+                     long s, long count);

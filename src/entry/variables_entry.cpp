@@ -1,0 +1,529 @@
+// The variables entry grid. A sample's record is written whenever its column is left, and a
+// new sample with the header's reading count the moment it is committed (completed by moving
+// down past its last reading), so that the file holds every committed sample at all times; a
+// new sample that was not completed is never written.
+#include "entry/variables_entry.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "datafile/block_io.h"
+#include "datafile/file_info.h"
+#include "datafile/sample_io.h"
+#include "entry/entry_grid.h"
+#include "shell/settings.h"
+#include "ui/globals.h"
+#include "ui/help_topics.h"
+#include "ui/keyboard_input.h"
+#include "ui/messages.h"
+#include "ui/screen.h"
+#include "variables/control_limits.h"
+
+namespace {
+
+constexpr int ROW_FIRST_READING = 9, ROW_MEAN = 20, ROW_RANGE = 21;
+constexpr int READING_NUMBER_COL = 4;
+constexpr int REAL_FIELD_CHARS = 9;
+constexpr int HELP_LINE_PAGES = 5;
+
+enum class Step { time, date, readings };
+enum class Move { right, left, page_down, page_up, insert, leave, fail };
+
+// Keys that end a field of a column. Every row takes ENTER, DOWN, UP, F1-F4, F8-F10 and ESC;
+// the time and date rows also LEFT, PgUp, F5 and F6; RIGHT and PgDn, and on the reading rows
+// LEFT and PgUp, are taken on committed samples only.
+constexpr int NEW_STAMP_KEYS[] = {KEY_ENTER, KEY_DOWN, KEY_UP,   KEY_F1,   KEY_F2,
+                                  KEY_F3,    KEY_F4,   KEY_F8,   KEY_F9,   KEY_F10,
+                                  KEY_ESC,   KEY_LEFT, KEY_PGUP, KEY_F5,   KEY_F6, 0};
+constexpr int STAMP_KEYS[] = {KEY_ENTER, KEY_DOWN, KEY_UP,   KEY_F1, KEY_F2,    KEY_F3,
+                              KEY_F4,    KEY_F8,   KEY_F9,   KEY_F10, KEY_ESC,  KEY_LEFT,
+                              KEY_PGUP,  KEY_F5,   KEY_F6,   KEY_RIGHT, KEY_PGDN, 0};
+constexpr int NEW_READING_KEYS[] = {KEY_ENTER, KEY_DOWN, KEY_UP, KEY_F1,  KEY_F2, KEY_F3,
+                                    KEY_F4,    KEY_F8,   KEY_F9, KEY_F10, KEY_ESC, 0};
+constexpr int READING_KEYS[] = {KEY_ENTER, KEY_DOWN, KEY_UP,   KEY_F1,    KEY_F2,
+                                KEY_F3,    KEY_F4,   KEY_F8,   KEY_F9,    KEY_F10,
+                                KEY_ESC,   KEY_LEFT, KEY_PGUP, KEY_RIGHT, KEY_PGDN, 0};
+
+constexpr GridLabel ROW_LABELS[] = {
+    {GRID_ROW_SAMPLE, "Sample"}, {GRID_ROW_TIME, " Time"}, {GRID_ROW_DATE, " Date"},
+    {ROW_MEAN, "X-Bar:"},        {ROW_RANGE, "Range:"},
+};
+
+struct Grid {
+    Grid(pc::DosFile* data, const SpcFileHeader& common, VariablesHeader& spec)
+        : file(data), header(common), v(spec) {}
+    pc::DosFile* file;
+    const SpcFileHeader& header;
+    VariablesHeader& v;
+    int n = 0, width = 0, per_page = 0, record_length = 0;
+    long count = 0;  // samples in the file (committed)
+    int page = 1, column = 1;
+    long s = 1;      // the current sample's number
+    bool negatives = false;
+    bool asked = false;  // the start-up question has been answered
+    VariablesSample samples[GRID_MAX_PAGE_SAMPLES]{};
+    GridCopy copy;
+};
+
+bool plain_reals(const VariablesHeader& v) { return v.base == 0 && v.decimals == 0; }
+
+long first_on_page(const Grid& g) { return grid_page_first(g.page, g.per_page); }
+long record_position(const Grid& g, long k) {
+    return VARIABLES_RECORDS_OFFSET + (k - 1) * g.record_length;
+}
+long committed_on_page(const Grid& g) {
+    return std::clamp(g.count - first_on_page(g) + 1, 0L, long(g.per_page));
+}
+bool on_new_sample(const Grid& g) { return g.s == g.count + 1; }
+VariablesSample& current(Grid& g) { return g.samples[g.column - 1]; }
+int column_col(const Grid& g, int column) { return grid_column_col(column, g.width); }
+
+Window grid_frame() {
+    const ColourTriple& colours = g_settings.colours[COL_DATA_ENTRY];
+    return Window{GRID_TOP, 1, GRID_BOTTOM, 80, colours.text_fg, colours.text_bg, -1,
+                  colours.frame_fg, colours.text_bg, BOX_DOUBLE};
+}
+
+// --- showing a column ---------------------------------------------------------------------------
+
+void show_reading(const Grid& g, int column, int i) {
+    const double value = g.samples[column - 1].values[i];
+    char text[40];
+    if (plain_reals(g.v))
+        std::snprintf(text, sizeof text, "%9.6f", value);
+    else
+        std::snprintf(text, sizeof text, "%*ld", reading_field_width(g.v, g.negatives),
+                      static_cast<long>(value));
+    put_cell(ROW_FIRST_READING + i, column_col(g, column), g.width - 1, text);
+}
+
+// Mean and range of a column: 0, or -1 when a record of a moving window could not be read.
+int show_statistics(const Grid& g, int column) {
+    const VariablesSample& sample = g.samples[column - 1];
+    char mean_text[40] = "", range_text[40] = "";
+    if (g.n > 1 || sample.head.sample_no >= g.v.moving_size) {
+        double mean = 0.0, range = 0.0;
+        if (compute_group_stats(g.file, sample, g.v, g.record_length, &mean, &range) != 0)
+            return -1;
+        format_grid_mean(g.v, g.negatives, mean, mean_text, sizeof mean_text);
+        format_grid_range(g.v, range, range_text, sizeof range_text);
+    }
+    put_cell(ROW_MEAN, column_col(g, column), g.width - 1, mean_text);
+    put_cell(ROW_RANGE, column_col(g, column), g.width - 1, range_text);
+    return 0;
+}
+
+void show_head(const Grid& g, int column) {
+    const SampleHead& head = g.samples[column - 1].head;
+    show_sample_number(column, g.width, head);
+    if (has_note(head.note)) {
+        cursor_ctl(GRID_ROW_SAMPLE, column_col(g, column), CUR_SET);
+        mark_cells(g.width - 1, MARK_REVERSE);
+    }
+    show_sample_stamp(column, g.width, head);
+}
+
+// The empty grid back, then every committed sample of the page.
+int draw_page(Grid& g) {
+    restore_grid_copy(g.copy);
+    draw_grid_key_bar(0);
+    show_grid_page_number(g.page);
+    if (g.asked) show_help_line(grid_frame(), HELP_LINE_PAGES);
+    for (int column = 1; column <= committed_on_page(g); ++column) {
+        show_head(g, column);
+        for (int i = 0; i < g.n; ++i) show_reading(g, column, i);
+        if (show_statistics(g, column) != 0) return -1;
+    }
+    return 0;
+}
+
+// --- the file -----------------------------------------------------------------------------------
+
+int load_page(Grid& g) {
+    const long records = committed_on_page(g);
+    if (records > 0 &&
+        transfer_samples(g.file, g.v, g.samples, record_position(g, first_on_page(g)),
+                         g.record_length, records, TRANSFER_READ) != 0)
+        return -1;
+    return draw_page(g);
+}
+
+int write_columns(Grid& g, int first_column, long records) {
+    if (records <= 0) return 0;
+    return transfer_samples(g.file, g.v, &g.samples[first_column - 1],
+                            record_position(g, first_on_page(g) + first_column - 1),
+                            g.record_length, records, TRANSFER_WRITE);
+}
+
+int write_page(Grid& g) { return write_columns(g, 1, committed_on_page(g)); }
+int write_current(Grid& g) { return write_columns(g, g.column, 1); }
+
+int write_header(Grid& g) {
+    const VariablesHeaderBytes bytes = encode_variables_header(g.v);
+    return write_block(g.file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1);
+}
+
+// --- one column -----------------------------------------------------------------------------
+
+VariablesSample fresh_sample(long number) {
+    VariablesSample sample{};
+    sample.head = SampleHead{0, static_cast<int16_t>(number), TimeValue{0, 0, 0},
+                             DateValue{1, 1, 1986}};
+    return sample;
+}
+
+// The cursor's column becomes the new sample: blank but for its number.
+void start_new_sample(Grid& g) {
+    current(g) = fresh_sample(g.s);
+    clear_sample_column(g.column, g.width);
+    show_sample_number(g.column, g.width, current(g).head);
+}
+
+// The time and date of the previous sample plus the interval: false after a read failure.
+bool stamp_automatically(Grid& g) {
+    VariablesSample previous{};
+    if (g.column > 1) {
+        previous = g.samples[g.column - 2];
+    } else if (transfer_samples(g.file, g.v, &previous, record_position(g, g.s - 1),
+                                g.record_length, 1, TRANSFER_READ) != 0) {
+        return false;
+    }
+    auto_time_stamp(previous.head, g.v.interval, &current(g).head);
+    show_sample_stamp(g.column, g.width, current(g).head);
+    return true;
+}
+
+// Edits the time or the date until it is valid: the key that ended it.
+int edit_stamp(Grid& g, Step step, bool fresh) {
+    SampleHead& head = current(g).head;
+    const int* keys = fresh ? NEW_STAMP_KEYS : STAMP_KEYS;
+    const int row = step == Step::time ? GRID_ROW_TIME : GRID_ROW_DATE;
+    for (;;) {
+        cursor_ctl(row, column_col(g, g.column), CUR_SET);
+        int end_key = 0;
+        int valid = 0;
+        if (step == Step::time) {
+            valid = input_time(&head.time, &end_key, keys);
+            show_sample_time(g.column, g.width, head);
+        } else {
+            valid = input_date(&head.date, &end_key, keys);
+            show_sample_date(g.column, g.width, head);
+        }
+        if (valid == 0) return end_key;
+        beep();
+    }
+}
+
+// Edits reading i until it fits its slot: the key that ended it.
+int edit_reading(Grid& g, int i, bool fresh) {
+    VariablesSample& sample = current(g);
+    const int* keys = fresh ? NEW_READING_KEYS : READING_KEYS;
+    for (;;) {
+        cursor_ctl(ROW_FIRST_READING + i, column_col(g, g.column), CUR_SET);
+        int end_key = 0;
+        if (plain_reals(g.v)) {
+            double value = sample.values[i];
+            input_real(REAL_FIELD_CHARS, &value, &end_key, keys);
+            sample.values[i] = value;
+            show_reading(g, g.column, i);
+            return end_key;
+        }
+        long value = static_cast<long>(sample.values[i]);
+        input_long(reading_field_width(g.v, g.negatives), &value, &end_key, keys);
+        show_reading(g, g.column, i);
+        if (reading_fits(g.v, value)) {
+            sample.values[i] = static_cast<double>(value);
+            show_reading(g, g.column, i);
+            return end_key;
+        }
+        show_error(ERR_INVALID_ENTRY);
+    }
+}
+
+// Leaving the column: a committed or just completed sample is written and its statistics shown.
+Move leave_column(Grid& g, Move move, bool completed) {
+    if (!on_new_sample(g) || completed) {
+        if (write_current(g) != 0 || show_statistics(g, g.column) != 0) return Move::fail;
+    }
+    return move;
+}
+
+int help_topic(Step step) {
+    switch (step) {
+        case Step::time: return HELP_ENTRY_TIME;
+        case Step::date: return HELP_ENTRY_DATE;
+        default: return HELP_ENTRY_READINGS;
+    }
+}
+
+// The three steps of a column: time, date, readings; returns how the column was left.
+Move edit_sample_column(Grid& g) {
+    const bool fresh = on_new_sample(g);
+    Step step = Step::time;
+    int reading = 0;
+    bool came_back_up = false;
+    for (;;) {
+        int key = 0;
+        if (step != Step::readings) {
+            if (g_auto_mode && g.s >= g.count && g.s > 1 && !came_back_up) {
+                if (!stamp_automatically(g)) return Move::fail;
+                step = Step::readings;
+                reading = 0;
+                continue;
+            }
+            key = edit_stamp(g, step, fresh);
+        } else {
+            key = edit_reading(g, reading, fresh);
+        }
+        switch (key) {
+            case KEY_ENTER:
+            case KEY_DOWN:
+                if (step == Step::time) {
+                    step = Step::date;
+                } else if (step == Step::date) {
+                    step = Step::readings;
+                    reading = 0;
+                } else if (++reading == g.n) {
+                    return leave_column(g, Move::right, fresh);
+                }
+                break;
+            case KEY_UP:
+                if (step == Step::date) {
+                    step = Step::time;
+                } else if (step == Step::readings && reading == 0) {
+                    step = Step::date;
+                    came_back_up = true;
+                } else if (step == Step::readings) {
+                    --reading;
+                }
+                break;
+            case KEY_LEFT:
+                if (g.s == 1) beep();
+                else return leave_column(g, Move::left, false);
+                break;
+            case KEY_RIGHT: return leave_column(g, Move::right, false);
+            case KEY_PGDN:
+                if (g.count >= long(g.page) * g.per_page) return leave_column(g, Move::page_down, false);
+                beep();
+                break;
+            case KEY_PGUP:
+                if (g.page == 1) beep();
+                else return leave_column(g, Move::page_up, false);
+                break;
+            case KEY_F5:
+                current(g).head.note = toggle_deleted(current(g).head.note);
+                show_sample_number(g.column, g.width, current(g).head);
+                if (!fresh && write_current(g) != 0) return Move::fail;
+                break;
+            case KEY_F6:
+                if (g.s < g.count) return leave_column(g, Move::insert, false);
+                beep();
+                break;
+            case KEY_F8: show_variables_info(g.header, g.v); break;
+            case KEY_F10:
+            case KEY_ESC: return leave_column(g, Move::leave, false);
+            case KEY_F1: show_help(help_topic(step)); break;
+            default: {
+                bool note_changed = false;
+                const bool handled =
+                    handle_grid_key(key, g.column, g.width, 0, &current(g).head, &note_changed);
+                assert(handled && "an end key without a meaning in the grid");
+                (void)handled;
+                if (note_changed && !fresh && write_current(g) != 0) return Move::fail;
+                break;
+            }
+        }
+    }
+}
+
+// --- the grid -------------------------------------------------------------------------------------
+
+void auto_off() {
+    if (!g_auto_mode) return;
+    g_auto_mode = 0;
+    draw_grid_key_bar(0);
+}
+
+// The new sample becomes part of the file: its record was written when it was completed, the
+// header's count follows now.
+int commit(Grid& g) {
+    g.v.reading_count = static_cast<uint16_t>(g.v.reading_count + g.n);
+    ++g.count;
+    return write_header(g);
+}
+
+// To the next or the previous page: 0 or -1.
+int turn_page(Grid& g, int direction) {
+    if (write_page(g) != 0) return -1;
+    g.page += direction;
+    if (load_page(g) != 0) return -1;
+    if (direction > 0) {
+        const bool full = g.count >= long(g.page) * g.per_page;
+        g.column = full ? 1 : int(g.count - first_on_page(g)) + 2;
+    } else {
+        g.column = g.per_page;
+    }
+    g.s = first_on_page(g) + g.column - 1;
+    if (on_new_sample(g)) start_new_sample(g);
+    return 0;
+}
+
+// F6: an empty sample in front of the current one. 0, -1 on a failure, 1 when the file is full.
+int insert_sample(Grid& g) {
+    if (write_page(g) != 0) return -1;
+    if (grid_insert_room(g.file, VARIABLES_RECORDS_OFFSET, g.record_length, 0, g.s, g.count) != 0)
+        return -1;
+    VariablesSample inserted = fresh_sample(g.s);
+    if (transfer_samples(g.file, g.v, &inserted, record_position(g, g.s), g.record_length, 1,
+                         TRANSFER_WRITE) != 0)
+        return -1;
+    if (commit(g) != 0) return -1;
+    if (g.count >= MAX_SAMPLES) {
+        show_error(ERR_MAX_FILE_SIZE);
+        return 1;
+    }
+    return load_page(g);
+}
+
+int run_grid(Grid& g) {
+    for (;;) {
+        switch (edit_sample_column(g)) {
+            case Move::fail: return -1;
+            case Move::leave: return write_page(g);
+            case Move::right:
+                if (on_new_sample(g)) {
+                    if (commit(g) != 0) return -1;
+                    if (g.count >= MAX_SAMPLES) {
+                        show_error(ERR_MAX_FILE_SIZE);
+                        return write_page(g);
+                    }
+                    // The data plot of the entry is drawn by the chart screens' code when PLOT
+                    // is on; the page is on the disk for it.
+                    if (g_plot_mode && write_page(g) != 0) return -1;
+                }
+                if (g.column == g.per_page) {
+                    if (turn_page(g, +1) != 0) return -1;
+                } else {
+                    ++g.column;
+                    ++g.s;
+                    if (on_new_sample(g)) start_new_sample(g);
+                }
+                break;
+            case Move::left:
+                // A new sample left before it was completed is dropped.
+                if (on_new_sample(g)) clear_sample_column(g.column, g.width);
+                auto_off();
+                if (g.column == 1) {
+                    if (turn_page(g, -1) != 0) return -1;
+                } else {
+                    --g.column;
+                    --g.s;
+                }
+                break;
+            case Move::page_down:
+                if (turn_page(g, +1) != 0) return -1;
+                break;
+            case Move::page_up:
+                if (turn_page(g, -1) != 0) return -1;
+                auto_off();
+                break;
+            case Move::insert: {
+                const int inserted = insert_sample(g);
+                if (inserted != 0) return inserted < 0 ? -1 : 0;
+                break;
+            }
+        }
+    }
+}
+
+void draw_variables_grid(const Grid& g) {
+    draw_empty_grid(g.header, g.width, ROW_LABELS, int(std::size(ROW_LABELS)), 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "Zero=%-4d", g.v.base);
+    cursor_ctl(2, 70, CUR_SET);
+    put_string(text);
+    const ColourTriple& colours = g_settings.colours[COL_DATA_ENTRY];
+    for (int i = 1; i <= g.n; ++i) {
+        std::snprintf(text, sizeof text, "%2d", i);
+        cursor_ctl(ROW_FIRST_READING + i - 1, READING_NUMBER_COL, CUR_SET);
+        put_string_colour(text, colours.frame_fg, colours.text_bg);
+    }
+}
+
+}  // namespace
+
+int variables_column_width(const VariablesHeader& v) {
+    int width = plain_reals(v) ? 12 : std::max(v.decimals + 1, 9);
+    while (GRID_COLUMNS_SPAN % width != 0) ++width;
+    return width;
+}
+
+int reading_field_width(const VariablesHeader& v, bool negatives_allowed) {
+    if (plain_reals(v)) return REAL_FIELD_CHARS;
+    if (v.decimals == 0) return 9;
+    return v.decimals + (negatives_allowed ? 1 : 0);
+}
+
+bool reading_fits(const VariablesHeader& v, long value) {
+    switch (reading_width(v)) {
+        case 2: return value >= -32767 && value <= 32767;
+        case 4: return value >= -2147483647L && value <= 2147483647L;
+        default: return true;
+    }
+}
+
+void format_grid_mean(const VariablesHeader& v, bool negatives_allowed, double mean, char* text,
+                      int size) {
+    if (plain_reals(v))
+        std::snprintf(text, std::size_t(size), "%9.6f", mean);
+    else if (v.decimals == 0)
+        std::snprintf(text, std::size_t(size), "%9.1f", mean);
+    else
+        std::snprintf(text, std::size_t(size), "%*.1f", v.decimals + 2 + (negatives_allowed ? 1 : 0),
+                      mean);
+}
+
+void format_grid_range(const VariablesHeader& v, double range, char* text, int size) {
+    if (plain_reals(v))
+        std::snprintf(text, std::size_t(size), "%9.6f", range);
+    else if (v.decimals == 0)
+        std::snprintf(text, std::size_t(size), "%9.0f", range);
+    else
+        std::snprintf(text, std::size_t(size), "%*.0f", int(v.decimals), range);
+}
+
+int enter_variables_data(pc::DosFile* file, const SpcFileHeader& header,
+                         VariablesHeader& variables) {
+    assert(variables.sample_size >= 1 && variables.sample_size <= MAX_SAMPLE_SIZE);
+    Grid g(file, header, variables);
+    g.n = variables.sample_size;
+    g.width = variables_column_width(variables);
+    g.per_page = grid_samples_per_page(g.width);
+    g.record_length = variables_record_length(variables);
+
+    draw_variables_grid(g);
+    if (!save_grid_copy(&g.copy)) return -1;
+    g_auto_mode = 0;
+    g_plot_mode = 0;
+    g.count = variables.reading_count / g.n;
+    g.page = grid_page_of(g.count + 1, g.per_page);
+    int result = load_page(g);
+    if (result == 0) {
+        g.column = grid_column_of(g.count + 1, g.per_page);
+        g.s = g.count + 1;
+        start_new_sample(g);
+        g.negatives = ask(ASK_NEGATIVE) == 1;
+        g.asked = true;
+        show_help_line(grid_frame(), HELP_LINE_PAGES);
+        if (g.count >= MAX_SAMPLES)
+            show_error(ERR_MAX_FILE_SIZE);
+        else
+            result = run_grid(g);
+    }
+
+    set_cursor_shape(CURSOR_HIDDEN);
+    drop_grid_copy(&g.copy);
+    if (write_header(g) != 0) result = -1;
+    return result;
+}
