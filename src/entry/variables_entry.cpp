@@ -345,12 +345,19 @@ void auto_off() {
     draw_grid_key_bar(0);
 }
 
+void count_sample(Grid& g, int direction) {
+    g.v.reading_count = static_cast<uint16_t>(g.v.reading_count + direction * g.n);
+    g.count += direction;
+}
+
 // The new sample becomes part of the file: its record was written when it was completed, the
-// header's count follows now.
+// header's count follows now. When the count cannot be written the sample is not counted: the
+// record beyond the count is ignored, as if it had never been written.
 int commit(Grid& g) {
-    g.v.reading_count = static_cast<uint16_t>(g.v.reading_count + g.n);
-    ++g.count;
-    return write_header(g);
+    count_sample(g, +1);
+    if (write_header(g) == 0) return 0;
+    count_sample(g, -1);
+    return -1;
 }
 
 // To the next or the previous page: 0 or -1.
@@ -378,7 +385,10 @@ int insert_sample(Grid& g) {
     if (transfer_samples(g.file, g.v, &inserted, record_position(g, g.s), g.record_length, 1,
                          TRANSFER_WRITE) != 0)
         return -1;
-    if (commit(g) != 0) return -1;
+    // The records have moved: the count includes the last one whatever happens (the header is
+    // written again when the grid ends).
+    count_sample(g, +1);
+    if (write_header(g) != 0) return -1;
     if (g.count >= MAX_SAMPLES) {
         show_error(ERR_MAX_FILE_SIZE);
         return 1;
