@@ -10,9 +10,9 @@
 //   expected.snap    the snapshots the run must append to VARDEK_SCREEN (required)
 //   expected-files/  files the run must leave, byte for byte
 //   absent           names (one a line) of files the run must not leave
-// Every file the run leaves must be a fixture file or an expected file.
 //   status           the exit status (3, a script that runs out, when absent)
 //   stderr, stdout   text the standard error or output must contain
+// Every file the run leaves must be a fixture file or an expected file.
 // UPDATE_GOLDEN=1 rewrites expected.snap from the run (review the diff before committing).
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -40,7 +40,7 @@ const WritePath k_paths[] = {
       "\"9\"", "ENTER", "F10", "y", "SPACE"},
      "NEW.spc", "Error writting to file.", 4},
     {"header save of an existing file", {"VARDEK.INF", "PACKME.SPC"},
-     {"SPACE", "F2", "F2", "\"packme\"", "ENTER", "\"PART 9\"", "PGDN", "y", "SPACE"}, "PACKME.SPC",
+     {"SPACE", "F2", "F2", "\"packme\"", "ENTER", "\"PART 9\"", "F10", "y", "SPACE"}, "PACKME.SPC",
      "Error writting to file.", 2},
     {"pack", {"VARDEK.INF", "PACKME.SPC"}, {"SPACE", "F6", "F2", "\"packme\"", "ENTER", "y", "SPACE"},
      "PACKME.SPC", "Error writting to file.", 9},
