@@ -71,6 +71,15 @@ std::string first_difference(const std::string& expected, const std::string& act
     }
 }
 
+// The folder of the PNG snapshots a case asks for (VARDEK_SNAP_PNG in its env), or empty.
+fs::path snapshot_png_dir(const fs::path& case_dir) {
+    std::istringstream lines(read_file(case_dir / "env"));
+    const std::string key = "VARDEK_SNAP_PNG=";
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key, 0) == 0) return fs::path(line.substr(key.size())).lexically_normal();
+    return {};
+}
+
 class Scenario : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Scenario, Runs) {
@@ -121,11 +130,13 @@ TEST_P(Scenario, Runs) {
                 << relative << " differs from the expected bytes";
         }
     }
+    const fs::path png_dir = snapshot_png_dir(case_dir);
     for (const auto& entry : fs::recursive_directory_iterator(run_dir)) {
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), run_dir);
         const bool runner_file = relative == "screen.snap" || relative == "stderr.txt" ||
-                                 relative == "stdout.txt" || relative == "vardek.hlp";
+                                 relative == "stdout.txt" || relative == "vardek.hlp" ||
+                                 (!png_dir.empty() && relative.parent_path() == png_dir);
         if (!runner_file && !fs::exists(case_dir / "files" / relative) &&
             !fs::exists(case_dir / "expected-files" / relative))
             ADD_FAILURE() << relative << " was left, and the case does not list it";
