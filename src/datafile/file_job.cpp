@@ -25,6 +25,7 @@
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/window.h"
+#include "variables/chart_screen.h"
 
 namespace {
 
@@ -68,7 +69,11 @@ void run_job(FileJob& state) {
         case KIND_VARIABLES * 100 + JOB_ENTER_DATA:
             enter_variables_data(state.file, state.header, state.variables);
             break;
-        case KIND_VARIABLES * 100 + JOB_CHART_DATA:       // variables chart screen
+        case KIND_VARIABLES * 100 + JOB_CHART_DATA:       // variables chart, shown or printed
+            show_variables_chart(state.file, state.header, state.variables, state.chart_type,
+                                 state.start_group, state.end_group, state.output,
+                                 g_calc_means, g_grid);
+            break;
         case KIND_VARIABLES * 100 + JOB_PROCESS_STUDY:    // process study and histogram
         case KIND_ATTRIBUTES * 100 + JOB_ENTER_DATA:      // attributes entry grid
         case KIND_ATTRIBUTES * 100 + JOB_CHART_DATA:      // attribute chart screen
@@ -254,21 +259,13 @@ void draw_job_screen(FileJob& state) {
     set_cursor_shape(CURSOR_LINE);
 }
 
-// A variables file is kept as one for individuals when its samples hold one reading and the
-// chart is not the Xbar and range chart.
-void set_individuals_mark(FileJob& state) {
-    bool individuals = state.chart_type != 2 && state.variables.sample_size == 1;
-    state.header.type_mark = static_cast<int16_t>(individuals ? -1 : 1);
-    g_individuals = individuals ? 1 : 0;
-}
-
 // One visit to the set-up screen of the job from `field` (7 and up).
 int edit_setup(FileJob& state, int field) {
     if (state.kind == KIND_VARIABLES) {
         int next = edit_variables_setup(field, state.job, state.output, &state.chart_type,
                                         state.file_is_new, &state.start_group, &state.end_group,
                                         &state.cells, &g_grid, &state.variables, &g_calc_means);
-        set_individuals_mark(state);
+        set_individuals_mark(state.chart_type, state.variables, state.header);
         return next;
     }
     if (state.job == JOB_PRINT_DATA) field = SETUP_FIELD_FIRST;
@@ -375,6 +372,12 @@ int header_row(int field) { return 3 + 2 * ((field - 1) / 2); }
 int header_value_col(int field) { return 18 + 37 * ((field - 1) % 2); }
 
 }  // namespace
+
+void set_individuals_mark(int chart_type, const VariablesHeader& header, SpcFileHeader& file_header) {
+    bool individuals = chart_type != 2 && header.sample_size == 1;
+    file_header.type_mark = static_cast<int16_t>(individuals ? -1 : 1);
+    g_individuals = individuals ? 1 : 0;
+}
 
 std::string data_file_name(const char* name, const char* extension) {
     assert(name && extension);

@@ -23,6 +23,10 @@ void show_header_fields(const SpcFileHeader& header, int job);
 // a key code.
 int edit_header_fields(int field, int job, SpcFileHeader& header);
 
+// A variables file is kept as one for individuals (type mark -1, g_individuals set) when its
+// samples hold one reading and the chart is not the Xbar and range chart; else type mark 1.
+void set_individuals_mark(int chart_type, const VariablesHeader& header, SpcFileHeader& file_header);
+
 // The data file name of NAME: <data path>\NAME.<extension>.
 std::string data_file_name(const char* name, const char* extension);
 // The same for the settings' current file name (NAME.spc, its note file NAME.not, ...).

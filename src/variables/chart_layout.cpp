@@ -13,6 +13,7 @@
 #include "ui/globals.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
+#include "variables/run_rules.h"
 
 namespace {
 
@@ -121,6 +122,18 @@ bool set_chart_geometry(int output, ChartLimits& limits, int palette[CHART_PALET
     return true;
 }
 
+int chart_points_per_page(int output, int chart_type, const VariablesHeader& header) {
+    ChartGeometry g{};
+    bool known = chart_geometry(output, &g);
+    assert(known && "a chart output without a geometry");
+    int16_t width = 0, precision = 0;
+    chart_number_format(header, &width, &precision);
+    int groups = known ? g.groups_per_page - width : 1;
+    if (shows_every_reading(chart_type, header)) groups /= header.sample_size;
+    // A damaged header's number width never leaves a page without a group.
+    return std::clamp(groups, 1, int(POINTS_PER_PAGE_MAX));
+}
+
 bool shows_every_reading(int chart_type, const VariablesHeader& header) {
     return chart_type == CHART_INDIVIDUALS && header.sample_size > 1;
 }
@@ -145,14 +158,12 @@ int lay_out_chart(int output, int chart_type, const VariablesHeader& header, Cha
         return -1;
     }
 
-    // The margin of the axis numbers; a damaged header's number width never leaves a page
-    // without a group or the points off the page.
+    // The margin of the axis numbers; a damaged header's number width never puts the points
+    // off the page.
     const int cw = limits.char_width;
     limits.left = static_cast<int16_t>(
         std::clamp(std::max(6 * cw, cw * limits.num_width + 2), 0, int(limits.right)));
-    int groups = limits.points_per_page - limits.num_width;
-    if (every_reading) groups /= header.sample_size;
-    limits.points_per_page = static_cast<int16_t>(std::clamp(groups, 1, 77));
+    limits.points_per_page = static_cast<int16_t>(chart_points_per_page(output, chart_type, header));
 
     if (every_reading) {
         limits.x_bottom = limits.r_bottom;

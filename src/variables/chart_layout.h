@@ -35,6 +35,10 @@ bool chart_geometry(int output, ChartGeometry* geometry);
 // labels are left alone). False for an output without a geometry.
 bool set_chart_geometry(int output, ChartLimits& limits, int palette[CHART_PALETTE_SIZE]);
 
+// Groups on one page of the chart: the output's groups less the width of the axis numbers, a
+// group taking n columns on the chart of every reading; at least 1, at most 77.
+int chart_points_per_page(int output, int chart_type, const VariablesHeader& header);
+
 // The chart for individual readings of a file with subgroups: every reading is a point, on one
 // tall chart between the specification limits.
 bool shows_every_reading(int chart_type, const VariablesHeader& header);
