@@ -16,6 +16,7 @@
 #include "ui/screen.h"
 #include "variables/chart_draw.h"
 #include "variables/chart_layout.h"
+#include "variables/chart_screen.h"
 #include "variables_files.h"
 
 namespace {
@@ -319,6 +320,30 @@ TEST_F(ChartDraw, PrintedFrameCarriesTheHeaderBlockAndSummaryLines) {
     EXPECT_EQ(bitmap_text_at(bmp, 4, 1, 14), "Grand Mean = 1");
     EXPECT_EQ(bitmap_text_at(bmp, 5, 1, 14), "Mean Range = 2");
     EXPECT_EQ(bitmap_text_at(bmp, 6, 30, 16), "     X BAR CHART");
+}
+
+// The point cursor: an arrow pointing up at the chart from two pixels above its bottom line,
+// under point `position`; drawn in colour 0 it is gone again, on the two-colour screens too.
+TEST_F(ChartDraw, PointCursorIsAnArrowUnderThePoint) {
+    limits = hand_laid_limits(palette);
+    const int arrow[][2] = {{0, 0},  {-1, -1}, {1, -1}, {-2, -2}, {0, -2}, {2, -2},
+                            {-3, -3}, {0, -3},  {3, -3}, {0, -4},  {0, -5}};
+    for (int mode : {GFX_EGA_350, GFX_CGA_640}) {
+        ASSERT_TRUE(set_chart_geometry(mode, limits, palette));
+        limits.left = 58;
+        set_video_mode(mode);
+        draw_point_cursor(limits, 8, 3, 2);
+        pc::Picture picture = pc::render_picture();
+        const int x = 58 + 2 * 8, y = limits.r_bottom - 2;
+        int set = 0;
+        for (int dy = -6; dy <= 1; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) set += pixel(picture, x + dx, y + dy) != 0;
+        EXPECT_EQ(set, 11) << mode;
+        for (const auto& p : arrow) EXPECT_NE(pixel(picture, x + p[0], y + p[1]), 0) << mode;
+        draw_point_cursor(limits, 8, 3, 0);
+        picture = pc::render_picture();
+        for (const auto& p : arrow) EXPECT_EQ(pixel(picture, x + p[0], y + p[1]), 0) << mode;
+    }
 }
 
 }  // namespace
