@@ -278,10 +278,6 @@ void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
 void import_variables_ascii(pc::DosFile* file, VariablesHeader& header) {
     assert(header.sample_size >= 1 && header.sample_size <= MAX_SAMPLE_SIZE);
     run_import(KIND_VARIABLES, [file, &header](AsciiText& text, const AsciiLayout& layout) {
-        // The header goes to the file first, so that the file stays whole whatever happens to
-        // the records after it; the count reaches it when the job writes it back.
-        const VariablesHeaderBytes bytes = encode_variables_header(header);
-        if (write_block(file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1) != 0) return;
         const int length = variables_record_length(header);
         long next = header.reading_count / header.sample_size + 1;
         long position = variables_record_position(header, next);
@@ -308,9 +304,6 @@ void import_variables_ascii(pc::DosFile* file, VariablesHeader& header) {
 void import_attributes_ascii(pc::DosFile* file, AttributesHeader& header) {
     assert(header.defect_count >= 0 && header.defect_count <= MAX_DEFECTS);
     run_import(KIND_ATTRIBUTES, [file, &header](AsciiText& text, const AsciiLayout& layout) {
-        const AttributesHeaderBytes head_bytes = encode_attributes_header(header);
-        if (write_block(file, head_bytes.data(), head_bytes.size(), KIND_HEADER_OFFSET, 1) != 0)
-            return;
         long next = header.group_count + 1;
         long position = attributes_record_position(next);
         while (another_sample(text, KIND_ATTRIBUTES, next)) {

@@ -5,6 +5,7 @@
 #include "attributes/pareto_setup.h"
 #include "datafile/file_job.h"
 #include "maintenance/ascii_exchange.h"
+#include "maintenance/conversion.h"
 #include "maintenance/pack_delete.h"
 #include "pc/machine.h"
 #include "shell/install_screens.h"
@@ -64,10 +65,6 @@ int print_attributes_chart() { return run_file_job(KIND_ATTRIBUTES, JOB_CHART_DA
 int chart_pareto() { return run_pareto(DEST_SCREEN); }
 int print_pareto() { return run_pareto(DEST_PRINTER); }
 
-// The ASCII exchange and the conversion are not part of this build yet: their keys ring the
-// bell.
-constexpr MenuHandler NOT_YET = beep_handler;
-
 constexpr MenuEntry MENU_TREE[] = {
     {MENU_MAIN, "        V A R D E K  II   M A I N  M E N U", HELP_MAIN_MENU,
      {{{2, "DATA ENTRY", run_data_entry_menu},
@@ -98,7 +95,7 @@ constexpr MenuEntry MENU_TREE[] = {
        {3, "DELETE FILE", delete_file},
        {4, "VARDEK II -> ASCII", export_ascii},
        {5, "ASCII -> VARDEK II", import_ascii},
-       {6, "VARDEK -> VARDEK II", NOT_YET}}}},
+       {6, "VARDEK -> VARDEK II", convert_old_file}}}},
     {MENU_INSTALLATION, "      V A R D E K  II  I N S T A L L A T I O N", HELP_INSTALLATION_MENU,
      {{{2, "SET SCREEN COLORS", set_screen_colours},
        {3, "SET SCREEN TYPE", set_screen_type},

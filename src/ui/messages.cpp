@@ -38,7 +38,8 @@ constexpr const char* ERROR_TEXTS[41] = {
     "Invalid Date Entry.",                  // 23
     "No more data to report.",              // 24
     "Screen gaphics not available.",        // 25
-    "", "", "", "",                         // 26-29
+    "", "", "",                             // 26-28
+    "File already in VARDEK II format.",    // 29
     "Press any key to continue.",           // 30
     "No graphics printer specified",        // 31
     "Defectives greater than sample size",  // 32

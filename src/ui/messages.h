@@ -18,6 +18,8 @@ constexpr int ERR_DOS_IO = 0, ERR_INVALID_ENTRY = 1, ERR_HELP_OPEN = 2, ERR_SPC_
               ERR_DEFECTIVES_GT_SIZE = 32, ERR_VARIABLE_SIZE = 33, ERR_SIZE_NOT_ONE = 34,
               ERR_NO_DEFECTS = 35, ERR_DATE_ORDER = 36, ERR_DAT_OPEN = 37, ERR_DAT_READ = 38,
               ERR_TOO_MANY_SAMPLES = 39, ERR_SIZE_ZERO = 40;
+// A free number of the table: the conversion refuses a file already in the current format.
+constexpr int ERR_ALREADY_CONVERTED = 29;
 
 constexpr int ASK_PATH = 0, ASK_FILE = 2, ASK_PRESS_KEY = 3, ASK_PRINTER_READY = 4,
               ASK_CONVERT = 5, ASK_PACK = 6, ASK_EXIT = 7, ASK_NEGATIVE = 8, ASK_YES_NO = 9,

@@ -548,6 +548,9 @@ protected:
     VariablesHeader make_piston_file(int samples) {
         VariablesHeader v = variables_header(74, 3, 5);
         v.reading_count = uint16_t(samples * 5);
+        v.nominal = 74.0;
+        v.lower_spec = 73.9;
+        v.upper_spec = 74.1;
         Bytes bytes;
         test::append(bytes, encode_spc_file_header(new_spc_file_header(KIND_VARIABLES)));
         test::append(bytes, encode_variables_header(v));
@@ -709,6 +712,66 @@ TEST_F(Import, NothingToRead) {
         EXPECT_EQ(read_file("ABC.spc").size(), 595u + 2 * 26) << c.what;
         EXPECT_STREQ(g_settings.file_name, "ABC") << c.what;
         EXPECT_TRUE(test::console().keys.empty()) << c.what;
+    }
+}
+
+// Every write, flush, close and rename of an import through the data file job failing in turn,
+// into a file of 10 samples and into a new one: the file always holds its first samples
+// unchanged and then only whole imported ones, as many as its kind header counts, or, when
+// the new file could not be saved, no file at all; a shortfall is shown once.
+TEST_F(Import, AFailedWriteLeavesTheSamplesBeforeIt) {
+    const Bytes text = text_bytes("1 74.001 74.002 74.003 74.004 74.005\r\n2 74.011 74.012 74.013 74.014 74.015\r\n"
+                                  "3 74.021 74.022 74.023 74.024 74.025\r\n\x1a");
+    const char* const EXISTING_FILE = "vabc{ENTER}{F10}yin{ENTER}{DOWN}{DOWN}00{F10}xxxx";
+    const char* const NEW_FILE = "vabc{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}74{ENTER}73.9{ENTER}"
+                                 "74.1{ENTER}mm{ENTER}74{ENTER}3{ENTER}{PGDN}yin{ENTER}{DOWN}{DOWN}00{F10}xxxx";
+    for (int before : {10, 0}) {
+        auto run = [&](long fail_write) {
+            pc::MachineConfig config;
+            config.fail_write = fail_write;
+            start(config);
+            std::filesystem::remove(path("ABC.spc"));
+            if (before) make_piston_file(before);
+            write_file("IN.dat", text);
+            test::type(before ? EXISTING_FILE : NEW_FILE);
+            EXPECT_EQ(import_ascii(), 1);
+            test::console().keys.clear();
+        };
+        run(0);
+        const Bytes complete = read_file("ABC.spc");
+        ASSERT_EQ(complete.size(), 595u + std::size_t(before + 3) * 26);
+        ASSERT_TRUE(messages.empty());
+        int shortfalls = 0;
+        for (long n = 1; n <= 16; ++n) {
+            run(n);
+            const std::string at = std::to_string(before) + " samples before, write " + std::to_string(n);
+            if (!before && !exists("ABC.spc")) {  // the save of the new file failed
+                EXPECT_EQ(messages.size(), 1u) << at;
+                continue;
+            }
+            const Bytes after = read_file("ABC.spc");
+            ASSERT_GE(after.size(), 595u + std::size_t(before) * 26) << at;
+            const long count_at = 482 + 0x2D;
+            const int samples = uint16_t(after[std::size_t(count_at)] | after[std::size_t(count_at) + 1] << 8) / 5;
+            EXPECT_GE(samples, before) << at;
+            EXPECT_LE(samples, before + 3) << at;
+            EXPECT_LE(messages.size(), 1u) << at;
+            if (samples < before + 3) {
+                ++shortfalls;
+                EXPECT_EQ(messages.size(), 1u) << at << ": the shortfall is shown";
+            }
+            const std::size_t end = 595 + std::size_t(samples) * 26;
+            ASSERT_GE(after.size(), end) << at;
+            if (before) {
+                EXPECT_TRUE(std::equal(after.begin(), after.begin() + 482, complete.begin())) << at;
+            }
+            EXPECT_TRUE(std::equal(after.begin() + 482, after.begin() + count_at, complete.begin() + 482)) << at;
+            EXPECT_TRUE(std::equal(after.begin() + count_at + 2, after.begin() + long(end),
+                                   complete.begin() + count_at + 2))
+                << at << ": the counted samples are those of the complete import";
+            EXPECT_FALSE(exists("IN.$$$")) << at;
+        }
+        EXPECT_GE(shortfalls, 4) << "three records and the header after them";
     }
 }
 
