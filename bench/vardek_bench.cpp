@@ -1,7 +1,8 @@
 // Benchmarks of the screens a user waits for: drawing a menu, opening and closing the help
 // window, taking a snapshot, the whole start of the program up to the main menu, the statistics
 // of a large process study, a chart frame shown in a terminal as braille and as sixel (time
-// and bytes sent a frame), and gathering a Pareto list from many attributes files.
+// and bytes sent a frame), gathering a Pareto list from many attributes files, and the ASCII
+// import and export of a full variables file.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,7 +22,9 @@
 #include "console/braille.h"
 #include "console/frame.h"
 #include "console/terminal_console.h"
+#include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
+#include "maintenance/ascii_exchange.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -271,6 +274,98 @@ void BM_ParetoGathering(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ParetoGathering)->Unit(benchmark::kMillisecond);
+
+// The ASCII exchange of a full file: 6552 samples of 5 readings (base 74, three decimals),
+// the piston ring exchange file repeated. Each import appends to an empty data file; each
+// export writes the file back, layout file included.
+constexpr int EXCHANGE_SAMPLES = 6552;
+
+struct ExchangeDirectory {
+    fs::path dir = fs::temp_directory_path() / ("vardek-bench-ascii-" + std::to_string(getpid()));
+    ExchangeDirectory() {
+        fs::create_directories(dir);
+        std::ifstream in(std::string(VARDEK_SOURCE_DIR) + "/tests/data/PISTON.dat", std::ios::binary);
+        const std::string piston{std::istreambuf_iterator<char>(in), {}};
+        const std::string lines = piston.substr(0, piston.find('\x1a'));
+        std::string text;
+        for (int n = 0; n < EXCHANGE_SAMPLES;) {
+            for (std::size_t at = 0; at < lines.size() && n < EXCHANGE_SAMPLES; ++n) {
+                const std::size_t end = lines.find('\n', at) + 1;
+                text.append(lines, at, end - at);
+                at = end;
+            }
+        }
+        text += '\x1a';
+        std::ofstream(dir / "PISTON.dat", std::ios::binary) << text;
+    }
+    ~ExchangeDirectory() { fs::remove_all(dir); }
+    void write_empty_data_file() const {
+        VariablesHeader v = new_variables_header();
+        v.base = 74;
+        v.decimals = 3;
+        v.sample_size = 5;
+        const SpcFileHeaderBytes common = encode_spc_file_header(new_spc_file_header(KIND_VARIABLES));
+        const VariablesHeaderBytes kind = encode_variables_header(v);
+        std::ofstream out(dir / "BENCH.spc", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(common.data()), long(common.size()));
+        out.write(reinterpret_cast<const char*>(kind.data()), long(kind.size()));
+    }
+    void start() const {
+        pc::MachineConfig config;
+        config.drives['D'] = dir.string();
+        pc::machine_init(config);
+        pc::attach_console(&g_console, &g_console);
+        init_globals();
+        g_settings = default_settings();
+        std::strcpy(g_settings.data_path, "D:\\");
+        std::strcpy(g_settings.file_name, "BENCH");
+    }
+};
+
+void push_keys(const std::string& text) {
+    for (char c : text) g_console.keys.push_back(pc::key_for_char(uint8_t(c)));
+}
+
+// Appends every sample of the text to an open empty data file; returns the samples stored.
+long import_piston_text(const ExchangeDirectory& exchange) {
+    exchange.write_empty_data_file();
+    pc::DosFile* file = pc::dos_open("D:\\BENCH.spc", pc::OpenMode::read_write);
+    DataFileHeaders headers;
+    read_data_file_headers(file, KIND_VARIABLES, headers);
+    push_keys("PISTON");
+    g_console.keys.push_back(key("ENTER"));
+    g_console.keys.push_back(key("F10"));
+    g_console.keys.push_back(key("ESC"));  // after "Maximum file size reached."
+    std::strcpy(g_settings.file_name, "BENCH");
+    import_variables_ascii(file, headers.variables);
+    const VariablesHeaderBytes bytes = encode_variables_header(headers.variables);
+    pc::dos_seek(file, KIND_HEADER_OFFSET);
+    pc::dos_write(file, bytes.data(), long(bytes.size()));
+    pc::dos_close(file);
+    return headers.variables.reading_count / 5;
+}
+
+void BM_ImportAscii(benchmark::State& state) {
+    ExchangeDirectory exchange;
+    exchange.start();
+    for (auto _ : state) {
+        if (import_piston_text(exchange) != EXCHANGE_SAMPLES) state.SkipWithError("samples missing");
+    }
+}
+BENCHMARK(BM_ImportAscii)->Unit(benchmark::kMillisecond);
+
+void BM_ExportAscii(benchmark::State& state) {
+    ExchangeDirectory exchange;
+    exchange.start();
+    if (import_piston_text(exchange) != EXCHANGE_SAMPLES) state.SkipWithError("samples missing");
+    for (auto _ : state) {
+        g_console.keys.push_back(key("ENTER"));
+        g_console.keys.push_back(key("F10"));
+        export_ascii();
+    }
+    if (fs::file_size(exchange.dir / "BENCH.dat") < 6552 * 50) state.SkipWithError("text missing");
+}
+BENCHMARK(BM_ExportAscii)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,9 +2,12 @@
 // the layout the user accepts, the file ending in Ctrl-Z. NAME.dat is written only once the
 // layout is accepted and every sample has been read, so that ESC or a damaged data file leaves
 // an existing NAME.dat as it was.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datafile/block_io.h"
 #include "datafile/file_job.h"
@@ -22,61 +25,81 @@ namespace {
 constexpr int HELP_LINE_PLEASE_WAIT = 3;
 constexpr int REAL_DECIMALS = 6;  // readings kept as plain doubles
 constexpr char END_OF_TEXT = 0x1A;
+constexpr long RECORDS_A_READ = 256;
 
-// printf-style formatting appended to `out`, of any length.
-template <typename... Args>
-void append_format(std::string& out, const char* format, Args... args) {
-    char small[64];
-    const int length = std::snprintf(small, sizeof small, format, args...);
-    if (length < 0) return;
-    if (static_cast<std::size_t>(length) < sizeof small) {
-        out.append(small, static_cast<std::size_t>(length));
+// "%ld " and "%.*f " of the C library; to_chars gives the same characters, faster. A number
+// too long for the buffer, or a precision that is no precision, goes through snprintf.
+void append_long(std::string& out, long value) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+    out += ' ';
+}
+
+void append_fixed(std::string& out, double value, int precision) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+    if (precision >= 0 && result.ec == std::errc{}) {
+        out.append(text, result.ptr);
+        out += ' ';
         return;
     }
-    std::string large(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(large.data(), large.size(), format, args...);
-    out.append(large.data(), static_cast<std::size_t>(length));
+    const int length = std::snprintf(nullptr, 0, "%.*f ", precision, value);
+    std::string long_text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(long_text.data(), long_text.size(), "%.*f ", precision, value);
+    out.append(long_text.data(), static_cast<std::size_t>(std::max(length, 0)));
 }
 
 void append_time(std::string& out, const TimeValue& time) {
     char text[9];
     format_time(time.hour, time.minute, time.second, text);
-    append_format(out, "%s ", text);
+    out += text;
+    out += ' ';
 }
 
 void append_date(std::string& out, const DateValue& date) {
     char text[9];
     format_date(date.month, date.day, date.year, text);
-    append_format(out, "%s ", text);
+    out += text;
+    out += ' ';
 }
 
 bool with_numbers(const AsciiLayout& layout) { return layout.item[WITH_NUMBERS] == 1; }
 
-// Reads the samples a record at a time and appends their lines: 0, or -1 once reported.
+// Reads the samples a run of records at a time and appends their lines: 0, or -1 once
+// reported.
 int variables_text(pc::DosFile* data, const AsciiLayout& layout, const VariablesHeader& header,
                    std::string& text) {
     const long records = header.reading_count / header.sample_size;
     const int length = variables_record_length(header);
-    long position = VARIABLES_RECORDS_OFFSET;
-    for (long k = 0; k < records; ++k, position += length) {
-        VariablesSample sample{};
-        if (transfer_samples(data, header, &sample, position, length, 1, TRANSFER_READ) != 0)
+    std::vector<VariablesSample> samples(static_cast<std::size_t>(std::min(records, RECORDS_A_READ)));
+    for (long k = 0; k < records; k += RECORDS_A_READ) {
+        const long count = std::min(RECORDS_A_READ, records - k);
+        if (transfer_samples(data, header, samples.data(), VARIABLES_RECORDS_OFFSET + k * length,
+                             length, count, TRANSFER_READ) != 0)
             return -1;
-        append_variables_line(layout, header, sample, text);
+        for (long i = 0; i < count; ++i)
+            append_variables_line(layout, header, samples[std::size_t(i)], text);
     }
     return 0;
 }
 
 int attributes_text(pc::DosFile* data, const AsciiLayout& layout, const AttributesHeader& header,
                     std::string& text) {
-    long position = ATTRIBUTES_RECORDS_OFFSET;
-    for (long k = 0; k < header.group_count; ++k, position += ATTRIBUTES_SAMPLE_SIZE) {
-        AttributesSampleBytes bytes;
-        if (read_block(data, bytes.data(), bytes.size(), position, 1) != 0) {
+    const long records = header.group_count;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(std::min(records, RECORDS_A_READ) * ATTRIBUTES_SAMPLE_SIZE));
+    for (long k = 0; k < records; k += RECORDS_A_READ) {
+        const long count = std::min(RECORDS_A_READ, records - k);
+        if (read_block(data, bytes.data(), ATTRIBUTES_SAMPLE_SIZE, attributes_record_position(k + 1),
+                       count) != 0) {
             show_error(ERR_SPC_READ);
             return -1;
         }
-        append_attributes_line(layout, header, decode_attributes_sample(bytes), text);
+        for (long i = 0; i < count; ++i) {
+            AttributesSampleBytes record;
+            std::copy_n(bytes.begin() + i * ATTRIBUTES_SAMPLE_SIZE, record.size(), record.begin());
+            append_attributes_line(layout, header, decode_attributes_sample(record), text);
+        }
     }
     return 0;
 }
@@ -89,13 +112,13 @@ void append_variables_line(const AsciiLayout& layout, const VariablesHeader& hea
     const int precision = header.base == 0 && header.decimals == 0 ? REAL_DECIMALS : header.decimals;
     for (int position = 1; position < items; ++position) {
         switch (layout_item_at(layout, items, position)) {
-            case AT_SAMPLE_NO: append_format(line, "%d ", sample.head.sample_no); break;
+            case AT_SAMPLE_NO: append_long(line, sample.head.sample_no); break;
             case AT_TIME: append_time(line, sample.head.time); break;
             case AT_DATE: append_date(line, sample.head.date); break;
             case AT_VALUES:
                 for (int j = 0; j < header.sample_size; ++j) {
-                    if (with_numbers(layout)) append_format(line, "%d ", j + 1);
-                    append_format(line, "%.*f ", precision, to_real(sample.values[j], header));
+                    if (with_numbers(layout)) append_long(line, j + 1);
+                    append_fixed(line, to_real(sample.values[j], header), precision);
                 }
                 break;
             default: break;  // no field at this place
@@ -109,20 +132,24 @@ void append_attributes_line(const AsciiLayout& layout, const AttributesHeader& h
     const int items = ascii_layout_items(KIND_ATTRIBUTES);
     for (int position = 1; position < items; ++position) {
         switch (layout_item_at(layout, items, position)) {
-            case AT_SAMPLE_NO: append_format(line, "%d ", sample.head.sample_no); break;
+            case AT_SAMPLE_NO: append_long(line, sample.head.sample_no); break;
             case AT_TIME: append_time(line, sample.head.time); break;
             case AT_DATE: append_date(line, sample.head.date); break;
             case AT_VALUES:
                 for (int i = 1; i <= header.defect_count; ++i) {
                     const char* name = header.defects[i].name;
-                    const int name_length = static_cast<int>(strnlen(name, sizeof header.defects[i].name));
-                    if (with_numbers(layout)) append_format(line, "\"%.*s\" ", name_length, name);
-                    append_format(line, "%ld ", static_cast<long>(sample.defects[i]));
+                    const std::size_t name_length = strnlen(name, sizeof header.defects[i].name);
+                    if (with_numbers(layout)) {
+                        line += '"';
+                        line.append(name, name_length);
+                        line += "\" ";
+                    }
+                    append_long(line, sample.defects[i]);
                 }
                 break;
-            case AT_SIZE: append_format(line, "%ld ", static_cast<long>(sample.size)); break;
-            case AT_DEFECTIVES: append_format(line, "%ld ", static_cast<long>(sample.defectives)); break;
-            case AT_TOTAL: append_format(line, "%ld ", static_cast<long>(sample.defects[0])); break;
+            case AT_SIZE: append_long(line, sample.size); break;
+            case AT_DEFECTIVES: append_long(line, sample.defectives); break;
+            case AT_TOTAL: append_long(line, sample.defects[0]); break;
             default: break;
         }
     }

@@ -1,14 +1,16 @@
 // The ASCII import: the tokens of a text file, read without regard to its lines, become the
-// fields of new samples appended to the open data file of the data file job. Each sample is
-// counted only once its record is written, so that a failure leaves the file with exactly the
-// samples before it.
+// fields of new samples appended to the open data file of the data file job. Samples are
+// counted only once their records are written, so that a failure leaves the file with exactly
+// the samples written before it.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "datafile/block_io.h"
 #include "datafile/file_job.h"
@@ -25,42 +27,51 @@ namespace {
 constexpr int HELP_LINE_PLEASE_WAIT = 3;
 constexpr char END_OF_TEXT = 0x1A;
 constexpr std::size_t TEXT_BLOCK = 4096;
+constexpr std::size_t SAMPLES_A_WRITE = 128;
 // Below this distance from the integer under it, relative to its size, a scaled reading is
 // that integer: 74.030 - 74 scaled by 1000 is 30.000000000001137 in doubles, and stores 30.
 constexpr double ROUNDING_NOISE = 1e-9;
 
+// Character classes of the tokens, one bit each, from one table.
+constexpr uint8_t DIGIT = 1, POINT = 2, MINUS = 4, QUOTE = 8, COLON = 16, SLASH = 32;
+constexpr std::array<uint8_t, 256> CHARACTER_CLASS = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = '0'; c <= '9'; ++c) classes[std::size_t(c)] = DIGIT;
+    classes['.'] = POINT;
+    classes['-'] = MINUS;
+    classes['"'] = QUOTE;
+    classes[':'] = COLON;
+    classes['/'] = SLASH;
+    return classes;
+}();
+
 // The characters that start a token: the others are separators.
-constexpr std::string_view VARIABLES_STARTS = "0123456789.-";
-constexpr std::string_view ATTRIBUTES_STARTS = "0123456789\"";
-constexpr std::string_view DIGITS = "0123456789";
+constexpr uint8_t VARIABLES_STARTS = DIGIT | POINT | MINUS;
+constexpr uint8_t ATTRIBUTES_STARTS = DIGIT | QUOTE;
 
 // The tokens of the fields: the characters beside digits that continue one, and its length.
 enum TokenField { SAMPLE_NO_TOKEN, TIME_TOKEN, DATE_TOKEN, OBSERVATION_TOKEN, READING_TOKEN,
                   COUNT_TOKEN, NUMBER_TOKEN };
 struct TokenRule {
     TokenField field;
-    std::string_view more;
+    uint8_t more;
     std::size_t max_length;
 };
 constexpr TokenRule TOKEN_RULES[] = {
-    {SAMPLE_NO_TOKEN, "", 8},   {TIME_TOKEN, ":", 8},  {DATE_TOKEN, "/", 8},
-    {OBSERVATION_TOKEN, "", 2}, {READING_TOKEN, ".", 17},
-    {COUNT_TOKEN, "", 17},      // an individual defect count
-    {NUMBER_TOKEN, "", 8},      // sample size, defectives, total defects
+    {SAMPLE_NO_TOKEN, 0, 8},   {TIME_TOKEN, COLON, 8}, {DATE_TOKEN, SLASH, 8},
+    {OBSERVATION_TOKEN, 0, 2}, {READING_TOKEN, POINT, 17},
+    {COUNT_TOKEN, 0, 17},      // an individual defect count
+    {NUMBER_TOKEN, 0, 8},      // sample size, defectives, total defects
 };
 
 const TokenRule& token_rule(TokenField field) {
-    for (const TokenRule& rule : TOKEN_RULES)
-        if (rule.field == field) return rule;
-    assert(false && "token field missing from the rules");
-    return TOKEN_RULES[0];
+    assert(TOKEN_RULES[field].field == field && "the rules are in field order");
+    return TOKEN_RULES[field];
 }
 
-bool is_one_of(int ch, std::string_view set) {
-    return ch > 0 && set.find(static_cast<char>(ch)) != std::string_view::npos;
-}
+bool is_one_of(int ch, uint8_t classes) { return (CHARACTER_CLASS[std::size_t(ch)] & classes) != 0; }
 
-std::string_view start_characters(int kind) {
+uint8_t start_characters(int kind) {
     return kind == KIND_VARIABLES ? VARIABLES_STARTS : ATTRIBUTES_STARTS;
 }
 
@@ -95,7 +106,7 @@ void advance(AsciiText& text) {
     ++text.pos;
 }
 
-bool skip_to(AsciiText& text, std::string_view starts) {
+bool skip_to(AsciiText& text, uint8_t starts) {
     for (int ch = peek(text); ch >= 0; ch = peek(text)) {
         if (is_one_of(ch, starts)) return true;
         advance(text);
@@ -106,14 +117,13 @@ bool skip_to(AsciiText& text, std::string_view starts) {
 // The next token of a field: empty when the text ends before it. The character that ends a
 // token is dropped, as is the one after a token of full length; only a minus sign is kept in a
 // variables file, since it starts the next reading ("1-2" reads as 1 and -2).
-std::string read_token(AsciiText& text, int kind, TokenField field,
-                       std::string_view starts = {}) {
+std::string read_token(AsciiText& text, int kind, TokenField field, uint8_t starts = 0) {
     const TokenRule& rule = token_rule(field);
-    if (!skip_to(text, starts.empty() ? start_characters(kind) : starts)) return {};
+    if (!skip_to(text, starts ? starts : start_characters(kind))) return {};
     std::string token(1, static_cast<char>(peek(text)));
     advance(text);
     for (int ch = peek(text); ch >= 0; ch = peek(text)) {
-        if (token.size() < rule.max_length && (is_one_of(ch, DIGITS) || is_one_of(ch, rule.more))) {
+        if (token.size() < rule.max_length && is_one_of(ch, DIGIT | rule.more)) {
             token += static_cast<char>(ch);
             advance(text);
             continue;
@@ -186,20 +196,46 @@ void run_import(int kind, Append append) {
     std::memcpy(g_settings.file_name, data_name, sizeof data_name);
 }
 
-// Whether the text holds another sample: false at its end, and false after the message when
-// it cannot be read or the file is full (a file that already holds 6552 samples or more takes
-// none).
-bool another_sample(AsciiText& text, int kind, long next_number) {
-    const bool more = skip_to_token(text, kind);
-    if (text.failed) {
-        show_error(ERR_DAT_READ);
-        return false;
+// The sample loop of both kinds. `read` reads the next sample, numbered `next`, from the
+// text; the samples wait in a run until `write` puts them into the file in one go and counts
+// them, so that the file's count takes in only what has been written. The loop ends at the
+// end of the text; when the text cannot be read; when the file reaches 6552 samples (a file
+// that holds that many or more takes none); or when a write fails (shown by the write).
+template <typename Sample, typename Read, typename Write>
+void append_samples(AsciiText& text, int kind, long next, Read read, Write write) {
+    std::vector<Sample> run;
+    run.reserve(SAMPLES_A_WRITE);
+    auto written = [&run, &write] {
+        const bool done = run.empty() || write(run);
+        run.clear();
+        return done;
+    };
+    for (;;) {
+        const bool more = skip_to_token(text, kind);
+        if (text.failed) {
+            if (written()) show_error(ERR_DAT_READ);
+            return;
+        }
+        if (!more) {
+            written();
+            return;
+        }
+        if (next >= MAX_SAMPLES) {
+            if (written()) show_error(ERR_MAX_FILE_SIZE);
+            return;
+        }
+        Sample sample = read(next);
+        if (text.failed) {  // the sample the failure cut short is not stored
+            if (written()) show_error(ERR_DAT_READ);
+            return;
+        }
+        run.push_back(sample);
+        if (++next >= MAX_SAMPLES) {
+            if (written()) show_error(ERR_MAX_FILE_SIZE);
+            return;
+        }
+        if (run.size() == SAMPLES_A_WRITE && !written()) return;
     }
-    if (more && next_number >= MAX_SAMPLES) {
-        show_error(ERR_MAX_FILE_SIZE);
-        return false;
-    }
-    return more;
 }
 
 }  // namespace
@@ -249,7 +285,7 @@ void read_variables_sample(AsciiText& text, const AsciiLayout& layout,
 void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
                             const AttributesHeader& header, AttributesSample& sample) {
     const int items = ascii_layout_items(KIND_ATTRIBUTES);
-    auto number = [&text](TokenField field, std::string_view starts = {}) {
+    auto number = [&text](TokenField field, uint8_t starts = 0) {
         return token_long(read_token(text, KIND_ATTRIBUTES, field, starts));
     };
     for (int position = 1; position < items; ++position) {
@@ -261,7 +297,7 @@ void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
                 for (int i = 1; i <= header.defect_count; ++i) {
                     if (with_numbers(layout)) {
                         skip_defect_name(text);
-                        sample.defects[i] = number(COUNT_TOKEN, DIGITS);
+                        sample.defects[i] = number(COUNT_TOKEN, DIGIT);
                     } else {
                         sample.defects[i] = number(COUNT_TOKEN);
                     }
@@ -279,50 +315,50 @@ void import_variables_ascii(pc::DosFile* file, VariablesHeader& header) {
     assert(header.sample_size >= 1 && header.sample_size <= MAX_SAMPLE_SIZE);
     run_import(KIND_VARIABLES, [file, &header](AsciiText& text, const AsciiLayout& layout) {
         const int length = variables_record_length(header);
-        long next = header.reading_count / header.sample_size + 1;
-        long position = variables_record_position(header, next);
-        while (another_sample(text, KIND_VARIABLES, next)) {
+        const long first = header.reading_count / header.sample_size + 1;
+        long position = variables_record_position(header, first);
+        auto read = [&](long number) {
             VariablesSample sample = new_variables_sample();
             read_variables_sample(text, layout, header, sample);
-            if (text.failed) {
-                show_error(ERR_DAT_READ);
-                return;
-            }
-            sample.head.sample_no = static_cast<int16_t>(next);
-            if (transfer_samples(file, header, &sample, position, length, 1, TRANSFER_WRITE) != 0)
-                return;
-            header.reading_count = static_cast<uint16_t>(header.reading_count + header.sample_size);
-            position += length;
-            if (++next >= MAX_SAMPLES) {
-                show_error(ERR_MAX_FILE_SIZE);
-                return;
-            }
-        }
+            sample.head.sample_no = static_cast<int16_t>(number);
+            return sample;
+        };
+        auto write = [&](std::vector<VariablesSample>& run) {
+            const long count = static_cast<long>(run.size());
+            if (transfer_samples(file, header, run.data(), position, length, count, TRANSFER_WRITE) != 0)
+                return false;
+            header.reading_count = static_cast<uint16_t>(header.reading_count + count * header.sample_size);
+            position += count * length;
+            return true;
+        };
+        append_samples<VariablesSample>(text, KIND_VARIABLES, first, read, write);
     });
 }
 
 void import_attributes_ascii(pc::DosFile* file, AttributesHeader& header) {
     assert(header.defect_count >= 0 && header.defect_count <= MAX_DEFECTS);
     run_import(KIND_ATTRIBUTES, [file, &header](AsciiText& text, const AsciiLayout& layout) {
-        long next = header.group_count + 1;
-        long position = attributes_record_position(next);
-        while (another_sample(text, KIND_ATTRIBUTES, next)) {
+        const long first = header.group_count + 1;
+        long position = attributes_record_position(first);
+        auto read = [&](long number) {
             AttributesSample sample = new_attributes_sample(header.default_size);
             read_attributes_sample(text, layout, header, sample);
-            if (text.failed) {
-                show_error(ERR_DAT_READ);
-                return;
+            sample.head.sample_no = static_cast<int16_t>(number);
+            return sample;
+        };
+        auto write = [&](std::vector<AttributesSample>& run) {
+            std::vector<uint8_t> bytes;
+            for (const AttributesSample& sample : run) {
+                const AttributesSampleBytes record = encode_attributes_sample(sample);
+                bytes.insert(bytes.end(), record.begin(), record.end());
             }
-            sample.head.sample_no = static_cast<int16_t>(next);
-            const AttributesSampleBytes bytes = encode_attributes_sample(sample);
-            if (write_block(file, bytes.data(), bytes.size(), position, 1) != 0) return;
-            header.group_count = static_cast<uint16_t>(header.group_count + 1);
-            position += ATTRIBUTES_SAMPLE_SIZE;
-            if (++next >= MAX_SAMPLES) {
-                show_error(ERR_MAX_FILE_SIZE);
-                return;
-            }
-        }
+            const long count = static_cast<long>(run.size());
+            if (write_block(file, bytes.data(), ATTRIBUTES_SAMPLE_SIZE, position, count) != 0) return false;
+            header.group_count = static_cast<uint16_t>(header.group_count + count);
+            position += count * ATTRIBUTES_SAMPLE_SIZE;
+            return true;
+        };
+        append_samples<AttributesSample>(text, KIND_ATTRIBUTES, first, read, write);
     });
 }
 

@@ -48,16 +48,20 @@ constexpr int PLACE_END_KEYS[] = {KEY_F1, KEY_ENTER, KEY_ESC, KEY_F10, KEY_UP, K
 // taken as 0 (the field is not in the file).
 int16_t readable_place(int16_t value) { return value >= 0 && value <= 9 ? value : 0; }
 
-// The layout file's items replace those of `layout` when the file can be read.
-void read_layout_file(AsciiLayout& layout) {
+// The layout file's items replace those of `layout` when the file can be read. True when the
+// file holds exactly the 16 bytes of `layout` afterwards (nothing to write back then).
+bool read_layout_file(AsciiLayout& layout) {
     const std::string name = current_data_file("fmt");
-    if (!pc::dos_exists(name)) return;
+    if (!pc::dos_exists(name)) return false;
     pc::DosFile* file = pc::dos_open(name, pc::OpenMode::read);
-    if (!file) return;
+    if (!file) return false;
     AsciiLayoutBytes bytes{};
-    long got = pc::dos_read(file, bytes.data(), long(bytes.size()));
+    uint8_t beyond;
+    const long got = pc::dos_read(file, bytes.data(), long(bytes.size()));
+    const bool longer = got == long(bytes.size()) && pc::dos_read(file, &beyond, 1) != 0;
     pc::dos_close(file);
     if (got > 0) decode_ascii_layout(bytes.data(), got, layout);
+    return got == long(bytes.size()) && !longer && encode_ascii_layout(layout) == bytes;
 }
 
 // Writes the 16 bytes of NAME.fmt in place of the old ones: 0, or -1 once reported.
@@ -202,7 +206,8 @@ int edit_ascii_layout(int kind, AsciiLayout* layout) {
     }
 
     AsciiLayout working = *layout;
-    read_layout_file(working);
+    const bool file_as_read = read_layout_file(working);
+    const AsciiLayout read = working;
     show_help_line(win, HELP_LINE_LAYOUT);
     draw_layout_screen(working, items, bottom);
     set_cursor_shape(CURSOR_HALF);
@@ -222,7 +227,9 @@ int edit_ascii_layout(int kind, AsciiLayout* layout) {
             continue;
         }
         *layout = working;
-        write_layout_file(working);
+        // An unchanged layout file is not written again.
+        if (!file_as_read || encode_ascii_layout(working) != encode_ascii_layout(read))
+            write_layout_file(working);
         result = CODE_F10;
         break;
     }

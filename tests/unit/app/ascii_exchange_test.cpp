@@ -260,6 +260,9 @@ TEST(AsciiLayout, FileBytes) {
 // --- lines of the export -----------------------------------------------------------------------
 
 TEST(ExportLines, Variables) {
+    char huge[400];
+    std::snprintf(huge, sizeof huge, "%.6f 0.000000 \r\n", -1e300);
+    const std::string huge_line = huge;
     VariablesSample s = new_variables_sample();
     s.head = SampleHead{0, 1, {8, 15, 0}, {3, 14, 1989}};
     struct Case {
@@ -281,6 +284,8 @@ TEST(ExportLines, Variables) {
         {"base 100, no decimals: whole numbers", variables_header(100, 0, 1), {3}, layout_of({0, 0, 0, 0, 1}),
          "103 \r\n"},
         {"no field at all", variables_header(0, 0, 1), {3}, layout_of({0, 0, 0, 0, 0}), "\r\n"},
+        {"a long number", variables_header(0, 0, 2), {-1e300, 2.5e-7}, layout_of({0, 0, 0, 0, 1}),
+         huge_line.c_str()},
     };
     for (const Case& c : cases) {
         for (std::size_t j = 0; j < c.stored.size(); ++j) s.values[j] = c.stored[j];
@@ -389,6 +394,35 @@ TEST_F(LayoutScreen, DrawsTheItemsOfTheKind) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(rows[std::size_t(i) + 1], items[i]);
     EXPECT_EQ(rows[9].substr(2, 15), "SPACE TO CHANGE");
     EXPECT_EQ(test::screen_row(5).substr(17, 21), std::string(21, ' ')) << "the screen is put back";
+}
+
+// The layout file is replaced whole, and only when the layout differs from it: a failed write
+// is shown once and keeps the old file, and the accepted layout still holds for this run.
+TEST_F(LayoutScreen, WritesTheLayoutFileOnlyWhenItChanges) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        std::vector<std::string> messages;
+        std::vector<int16_t> layout;
+    };
+    const Case cases[] = {
+        {"unchanged: nothing written", "{F10}", {}, {1, 4, 3, 2, 1, 0, 0, 0}},
+        {"changed: the write fails", " {F10}x", {"Error writting to file."}, {0, 4, 3, 2, 1, 0, 0, 0}},
+    };
+    const Bytes before = layout_bytes({1, 4, 3, 2, 1, 0, 0, 0});
+    for (const Case& c : cases) {
+        pc::MachineConfig config;
+        config.fail_write = 1;
+        start(config);
+        write_file("ABC.fmt", before);
+        test::type(c.keys);
+        AsciiLayout layout = default_ascii_layout();
+        EXPECT_EQ(edit_ascii_layout(KIND_VARIABLES, &layout), -68) << c.what;
+        EXPECT_EQ(messages, c.messages) << c.what;
+        for (int i = 0; i < ASCII_LAYOUT_ITEMS; ++i) EXPECT_EQ(layout.item[i], c.layout[std::size_t(i)]) << c.what;
+        EXPECT_EQ(read_file("ABC.fmt"), before) << c.what;
+        EXPECT_FALSE(exists("ABC.$$$")) << c.what;
+    }
 }
 
 TEST_F(LayoutScreen, NoMemoryForTheWindow) {
@@ -720,8 +754,12 @@ TEST_F(Import, NothingToRead) {
 // unchanged and then only whole imported ones, as many as its kind header counts, or, when
 // the new file could not be saved, no file at all; a shortfall is shown once.
 TEST_F(Import, AFailedWriteLeavesTheSamplesBeforeIt) {
-    const Bytes text = text_bytes("1 74.001 74.002 74.003 74.004 74.005\r\n2 74.011 74.012 74.013 74.014 74.015\r\n"
-                                  "3 74.021 74.022 74.023 74.024 74.025\r\n\x1a");
+    // 300 samples: written in three runs.
+    constexpr int IMPORTED = 300;
+    std::string lines;
+    for (int k = 1; k <= IMPORTED; ++k)
+        lines += std::to_string(k) + " 74.0" + std::to_string(k % 90 + 10) + " 74.001 73.999 74 74.5\r\n";
+    const Bytes text = text_bytes(lines + "\x1a");
     const char* const EXISTING_FILE = "vabc{ENTER}{F10}yin{ENTER}{DOWN}{DOWN}00{F10}xxxx";
     const char* const NEW_FILE = "vabc{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}74{ENTER}73.9{ENTER}"
                                  "74.1{ENTER}mm{ENTER}74{ENTER}3{ENTER}{PGDN}yin{ENTER}{DOWN}{DOWN}00{F10}xxxx";
@@ -739,10 +777,10 @@ TEST_F(Import, AFailedWriteLeavesTheSamplesBeforeIt) {
         };
         run(0);
         const Bytes complete = read_file("ABC.spc");
-        ASSERT_EQ(complete.size(), 595u + std::size_t(before + 3) * 26);
+        ASSERT_EQ(complete.size(), 595u + std::size_t(before + IMPORTED) * 26);
         ASSERT_TRUE(messages.empty());
         int shortfalls = 0;
-        for (long n = 1; n <= 16; ++n) {
+        for (long n = 1; n <= 24; ++n) {
             run(n);
             const std::string at = std::to_string(before) + " samples before, write " + std::to_string(n);
             if (!before && !exists("ABC.spc")) {  // the save of the new file failed
@@ -754,9 +792,9 @@ TEST_F(Import, AFailedWriteLeavesTheSamplesBeforeIt) {
             const long count_at = 482 + 0x2D;
             const int samples = uint16_t(after[std::size_t(count_at)] | after[std::size_t(count_at) + 1] << 8) / 5;
             EXPECT_GE(samples, before) << at;
-            EXPECT_LE(samples, before + 3) << at;
+            EXPECT_LE(samples, before + IMPORTED) << at;
             EXPECT_LE(messages.size(), 1u) << at;
-            if (samples < before + 3) {
+            if (samples < before + IMPORTED) {
                 ++shortfalls;
                 EXPECT_EQ(messages.size(), 1u) << at << ": the shortfall is shown";
             }
@@ -771,7 +809,7 @@ TEST_F(Import, AFailedWriteLeavesTheSamplesBeforeIt) {
                 << at << ": the counted samples are those of the complete import";
             EXPECT_FALSE(exists("IN.$$$")) << at;
         }
-        EXPECT_GE(shortfalls, 4) << "three records and the header after them";
+        EXPECT_GE(shortfalls, 4) << "three runs of records and the header after them";
     }
 }
 
