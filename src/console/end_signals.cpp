@@ -20,6 +20,7 @@ void catch_end_signals() {
     action.sa_flags = 0;
     sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 int end_signal() { return g_end_signal; }

@@ -5,7 +5,7 @@
 
 namespace console {
 
-// Installs the handlers for SIGHUP and SIGTERM (without restarting interrupted reads, so that
+// Installs the handlers for SIGHUP, SIGTERM and SIGINT (without restarting interrupted reads, so that
 // a console blocked on its input wakes up).
 void catch_end_signals();
 // The signal that came, 0 while none has.

@@ -22,11 +22,11 @@ pc::KeyEvent ScriptConsole::wait_key() {
         if (!item.snapshot) return item.key;
         snapshot();
     }
+    // The script has run out: the run ends as a session broken off does.
     snapshot();
     snapshots_.close();
-    pc::printer_flush();
     std::fflush(stdout);
-    std::exit(3);
+    pc::program_abort(3);
 }
 
 bool ScriptConsole::poll_key(pc::KeyEvent&) { return false; }

@@ -249,7 +249,8 @@ void TerminalConsole::draw_notice(int rows, int cols) {
 
 void TerminalConsole::draw() {
     pc::ScreenView view = pc::read_screen_view();
-    if (LINES < view.rows || COLS < view.cols) {
+    too_small_ = LINES < view.rows || COLS < view.cols;
+    if (too_small_) {
         leave_graphics();
         draw_notice(view.rows, view.cols);
         return;
@@ -419,6 +420,8 @@ bool TerminalConsole::read_input(int timeout_ms) {
 bool TerminalConsole::take_key(pc::KeyEvent& key, bool idle) {
     Decoded decoded;
     while (decoder_.next(decoded, idle)) {
+        // Keys typed while the screen cannot be seen would land unseen: they are dropped.
+        if (too_small_) continue;
         if (decoded.kind == Decoded::key) {
             key = decoded.event;
             return true;
@@ -485,8 +488,7 @@ void TerminalConsole::input_gone(const char* reason) {
     endwin();
     started_ = false;
     std::fprintf(stderr, "vardek: %s\n", reason);
-    pc::printer_flush();
-    std::exit(2);
+    pc::program_abort(2);
 }
 
 }  // namespace console

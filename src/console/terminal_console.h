@@ -87,6 +87,7 @@ private:
     std::array<std::array<short, 16>, 16> pairs_{};  // [ANSI fg][ANSI bg]; 0 = not made yet
     short next_pair_ = 1;
     int drawn_rows_ = 0, drawn_cols_ = 0;  // of the last full draw; 0 after a notice
+    bool too_small_ = false;  // the last draw showed the notice: keys are not delivered
     int cursor_visibility_ = -1;
     int read_errors_ = 0;
     KeyDecoder decoder_;

@@ -237,9 +237,8 @@ void WindowConsole::next_script_item() {
     snapshot();
     snapshots_.close();
     close_window();
-    pc::printer_flush();
     std::fflush(stdout);
-    std::exit(3);
+    pc::program_abort(3);
 }
 
 void WindowConsole::snapshot() {
@@ -301,8 +300,7 @@ void WindowConsole::check_end_signal() {
 void WindowConsole::input_gone(const char* reason) {
     close_window();
     std::fprintf(stderr, "vardek: %s\n", reason);
-    pc::printer_flush();
-    std::exit(2);
+    pc::program_abort(2);
 }
 
 }  // namespace console

@@ -101,7 +101,14 @@ DosTime dos_get_time();
 // --- printer device -----------------------------------------------------------------------
 // Sends one byte to the printer destination unchanged; -1 when the printer cannot be written.
 int printer_write_byte(uint8_t byte);
-void printer_flush();
+// Closes the printer destination (a command is waited for), so that what was sent is out; the
+// next byte opens it again. -1 when output was lost on the way.
+int printer_flush();
+// The first output lost when the printer destination was closed (buffered bytes that could not
+// be written, or a command that failed), naming the destination; empty when there was none.
+// A byte that fails is its caller's to report; this is what no caller hears of, told when the
+// program ends.
+const std::string& printer_failure();
 // The print-screen service: the text screen, row by row, each row followed by CR LF.
 void print_screen_service();
 

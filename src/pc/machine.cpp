@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -110,10 +111,29 @@ KeySource* key_source() { return g_keys; }
 
 Display* display() { return g_display; }
 
-void program_exit(int status) {
+namespace {
+
+void close_devices() {
     dos_close_all();
     printer_flush();
+}
+
+void tell_printer_failure() {
+    if (!printer_failure().empty()) std::fprintf(stderr, "vardek: %s\n", printer_failure().c_str());
+}
+
+}  // namespace
+
+void program_exit(int status) {
+    close_devices();
     if (g_display) g_display->finish(status);
+    tell_printer_failure();
+    std::exit(status);
+}
+
+void program_abort(int status) {
+    close_devices();
+    tell_printer_failure();
     std::exit(status);
 }
 

@@ -74,8 +74,14 @@ void attach_console(KeySource* keys, Display* display);
 KeySource* key_source();
 Display* display();
 
-// Ends the program: closes every file, flushes the printer, lets the console finish, exits.
+// Ends the program: closes every file, flushes the printer, lets the console finish, exits. A
+// printer failure of the run is then told on standard error.
 [[noreturn]] void program_exit(int status);
+// Ends the program without the console's finish, for a console that has restored itself or is
+// gone: closes the files (replacements not committed are thrown away) and the printer as
+// program_exit does, and exits.
+[[noreturn]] void program_abort(int status);
+
 
 // Called by the device services after a write to video memory: shows the display when the
 // last showing is more than 50 ms old, so that long work stays visible.

@@ -1,8 +1,13 @@
 // The printer device of the modelled PC: bytes go unchanged to the configured destination, a
 // file (appended) or the standard input of a command, opened on the first byte. Also the BIOS
-// print-screen service, which copies the text screen to the printer.
+// print-screen service, which copies the text screen to the printer, and the record of printer
+// output lost when the destination was closed, which no caller of a byte can hear of.
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "pc/dos.h"
@@ -21,9 +26,14 @@ struct Printer {
     std::FILE* out = nullptr;
     bool pipe = false;
     long bytes_offered = 0;
-    long fail_byte = 0;  // MachineConfig::fail_printer_byte
+    long fail_byte = 0;   // MachineConfig::fail_printer_byte
+    std::string failure;  // the first output lost in a close, for printer_failure
 };
 Printer g_printer;
+
+void note_failure(const std::string& what) {
+    if (g_printer.failure.empty()) g_printer.failure = what + " (" + g_printer.destination + ")";
+}
 
 // A destination without a "/" is a DOS name in the current directory (matched as DOS names
 // are, whatever its case on the disk); with one it is a host path.
@@ -53,7 +63,12 @@ bool open_printer() {
 int printer_put(uint8_t byte) {
     if (!g_printer.out && !open_printer()) return DOSERR_NOT_READY;
     if (std::fputc(byte, g_printer.out) != EOF) return DOSERR_NONE;
-    printer_flush();
+    // The byte's caller hears of this failure; the close can only repeat it.
+    if (g_printer.pipe)
+        pclose(g_printer.out);
+    else
+        std::fclose(g_printer.out);
+    g_printer.out = nullptr;
     return DOSERR_WRITE_FAULT;
 }
 
@@ -64,6 +79,7 @@ void printer_reset(const MachineConfig& config) {
     g_printer.destination = config.printer;
     g_printer.bytes_offered = 0;
     g_printer.fail_byte = config.fail_printer_byte;
+    g_printer.failure.clear();
 }
 
 int printer_write_byte(uint8_t byte) {
@@ -75,14 +91,29 @@ int printer_write_byte(uint8_t byte) {
     return -1;
 }
 
-void printer_flush() {
-    if (!g_printer.out) return;
-    if (g_printer.pipe)
-        pclose(g_printer.out);
-    else
-        std::fclose(g_printer.out);
+int printer_flush() {
+    if (!g_printer.out) return 0;
+    std::FILE* out = g_printer.out;
     g_printer.out = nullptr;
+    if (!g_printer.pipe) {
+        if (std::fclose(out) == 0) return 0;
+        note_failure(std::string("cannot write to the printer: ") + std::strerror(errno));
+        return -1;
+    }
+    // The command's own failure is the printer's: what it was given may not be printed.
+    const int status = pclose(out);
+    if (status == 0) return 0;
+    if (status == -1)
+        note_failure(std::string("cannot write to the printer command: ") + std::strerror(errno));
+    else if (WIFEXITED(status))
+        note_failure("the printer command ended with status " + std::to_string(WEXITSTATUS(status)));
+    else
+        note_failure("the printer command was ended by signal " +
+                     std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+    return -1;
 }
+
+const std::string& printer_failure() { return g_printer.failure; }
 
 void print_screen_service() {
     const ScreenView view = read_screen_view();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real terminal: tmux on a private socket, 80 x 25, tmux-256color, UTF-8.
-# Start-up, a resize below 80 x 25 and back, a help window opened with F1 and closed with ESC,
-# the exit question, the farewell left on the shell.
+# Start-up, a resize below 80 x 25 and back (keys typed meanwhile are not delivered), a help
+# window opened with F1 and closed with ESC, the exit question, the farewell left on the shell;
+# then a session killed on the set-up screen of a new data file, which leaves no file behind.
 # Usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP
 set -u
 
@@ -64,12 +65,17 @@ keys Space
 wait_for "V A R D E K  II   M A I N  M E N U"
 wait_for "Press any key to continue." gone
 
-# Too small a terminal shows a notice; grown again, the screen is redrawn whole.
+# Too small a terminal shows a notice, and what is typed meanwhile does not reach the program;
+# grown again, the screen is redrawn whole.
 tmux -L "$socket" resize-window -t vardek -x 70 -y 20
 wait_for "Please enlarge the terminal to 80 x 25"
+keys F10
+sleep 0.3
 tmux -L "$socket" resize-window -t vardek -x 80 -y 25
 wait_for "Please enlarge the terminal" gone
 wait_for "V A R D E K  II   M A I N  M E N U"
+sleep 0.3
+capture | grep -qF "OK to exit" && fail "a key typed while the terminal was too small reached the program"
 
 keys F1
 wait_for "ESC to exit"
@@ -86,6 +92,42 @@ wait_for "THANK YOU FOR USING VARDEK II."
 wait_for "REMEMBER TO BACK UP YOUR DATA."
 capture | grep -qF "vardek exit status 0" || fail "the program did not end with status 0"
 [ -f "$work/VARDEK.INF" ] || fail "VARDEK.INF was not created"
+
+# A session killed on the set-up screen of a new file: the program ends through its exit path
+# and leaves neither the data file nor its replacement.
+work2=$(mktemp -d)
+trap 'cleanup; rm -rf "$work2"' EXIT
+cp "$work/VARDEK.INF" "$work/vardek.hlp" "$work2/"
+tmux -L "$socket" -f /dev/null new-session -d -s killed -x 80 -y 25 -c "$work2" \
+    "export TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8; exec '$binary'" ||
+    fail "cannot start the second session"
+capture_killed() { tmux -L "$socket" capture-pane -p -t killed; }
+wait_killed() {
+    local deadline=$(($(date +%s) + 10))
+    until capture_killed | grep -qF -- "$1"; do
+        [ "$(date +%s)" -ge "$deadline" ] && { capture_killed; fail "timed out waiting for '$1'"; }
+        sleep 0.05
+    done
+}
+wait_killed "Press any key to continue."
+tmux -L "$socket" send-keys -t killed Space
+wait_killed "M A I N  M E N U"
+tmux -L "$socket" send-keys -t killed F2
+wait_killed "D A T A  E N T R Y"
+tmux -L "$socket" send-keys -t killed F2
+wait_killed "NAME -->"
+tmux -L "$socket" send-keys -t killed "NEW" Enter
+wait_killed "NEW.SPC"
+[ -e "$work2/NEW.\$\$\$" ] || fail "no replacement NEW.\$\$\$ while the set-up screen is shown"
+pid=$(tmux -L "$socket" list-panes -t killed -F '#{pane_pid}')
+tmux -L "$socket" kill-session -t killed
+deadline=$(($(date +%s) + 10))
+while kill -0 "$pid" 2>/dev/null; do
+    [ "$(date +%s)" -ge "$deadline" ] && fail "the program did not end after its session was killed"
+    sleep 0.05
+done
+leftover=$(cd "$work2" && ls)
+[ "$leftover" = "$(printf 'VARDEK.INF\nvardek.hlp')" ] || fail "the killed session left: $leftover"
 
 echo "PASS: terminal.tmux"
 exit 0

@@ -64,6 +64,40 @@ TEST_F(Printer, UnwritableDestinationIsNotReady) {
     EXPECT_EQ(pc::printer_write_byte('x'), -1);
     EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_NOT_READY);
     EXPECT_TRUE(pc::dos_critical_error());
+    EXPECT_TRUE(pc::printer_failure().empty()) << "the byte's caller reports it";
+}
+
+// Output lost when the destination is closed is told, once, with the first failure of the run;
+// a fresh machine starts without one.
+TEST_F(Printer, LostOutputIsRecordedWhenTheDestinationCloses) {
+    struct Case {
+        const char* destination;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"/dev/full", "cannot write to the printer: No space left on device (/dev/full)"},
+        {"|cat >/dev/null; exit 3", "the printer command ended with status 3 (|cat >/dev/null; exit 3)"},
+        {"|kill -9 $$", nullptr},
+    };
+    for (const Case& c : cases) {
+        start_printer(c.destination);
+        EXPECT_TRUE(pc::printer_failure().empty());
+        print("page\f");
+        EXPECT_EQ(pc::printer_flush(), -1) << c.destination;
+        if (c.failure) {
+            EXPECT_EQ(pc::printer_failure(), c.failure);
+        } else {
+            EXPECT_FALSE(pc::printer_failure().empty()) << c.destination;
+        }
+        const std::string first = pc::printer_failure();
+        print("again");
+        pc::printer_flush();
+        EXPECT_EQ(pc::printer_failure(), first) << "only the first failure is kept";
+    }
+    start_printer("fine.prn");
+    print("x");
+    EXPECT_EQ(pc::printer_flush(), 0);
+    EXPECT_TRUE(pc::printer_failure().empty());
 }
 
 TEST_F(Printer, PrintScreenSendsEveryRowWithCrLf) {
