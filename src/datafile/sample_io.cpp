@@ -91,7 +91,7 @@ bool read_bytes(pc::DosFile* file, std::array<uint8_t, N>& bytes, long position)
     return read_block(file, bytes.data(), N, position, 1) == 0;
 }
 
-int read_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
+int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
     if (kind == KIND_VARIABLES) {
         VariablesHeaderBytes bytes;
         if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
@@ -166,24 +166,36 @@ int transfer_samples(pc::DosFile* file, const VariablesHeader& header, Variables
     return write_block(file, records.get(), std::size_t(record_length), position, count);
 }
 
-int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers) {
+int read_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
     SpcFileHeaderBytes bytes;
     if (!read_bytes(file, bytes, 0)) {
         show_error(ERR_SPC_READ);
         return -1;
     }
-    DataFileHeaders read{};
-    read.file = decode_spc_file_header(bytes);
-    const int mark = read.file.type_mark;
+    const SpcFileHeader common = decode_spc_file_header(bytes);
+    const int mark = common.type_mark;
     if (!kind_accepts(kind, mark)) {
         show_error(ERR_SPC_TYPE);
         return -1;
     }
-    const int found = mark == KIND_PARETO ? KIND_PARETO : std::abs(mark);
-    if (read_kind_header(file, found, read) != 0) {
+    headers.file = common;
+    return mark == KIND_PARETO ? KIND_PARETO : std::abs(mark);
+}
+
+int read_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
+    DataFileHeaders read = headers;
+    if (read_checked_kind_header(file, kind, read) != 0) {
         show_error(ERR_SPC_READ);
         return -1;
     }
+    headers = read;
+    return 0;
+}
+
+int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers) {
+    DataFileHeaders read{};
+    const int found = read_common_header(file, kind, read);
+    if (found < 0 || read_kind_header(file, found, read) != 0) return -1;
     headers = read;
     return found;
 }

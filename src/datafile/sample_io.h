@@ -37,3 +37,9 @@ constexpr int KIND_WITH_SAMPLES = 0;
 // moving_size outside 2..10, a defect_count outside 0..10, an entry_count outside
 // 0..36). Only reads: the file is never changed.
 int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
+// The two steps of it, for a caller that asks a question between them: the common header with
+// the kind check (the kind found, or -1 after "SPC file read error." or "Wrong type of SPC
+// File."; only headers.file is set), then the kind header with its checks (0, or -1 after
+// "SPC file read error."; headers is left alone on a failure).
+int read_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers);
+int read_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers);

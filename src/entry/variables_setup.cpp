@@ -234,11 +234,16 @@ void unreverse(int count) {
     }
 }
 
+// Shows a toggle's word reversed exactly while it is on, whatever the cells showed before (the
+// PRINT DATA bar does not draw the word, so its cells start plain with CALC on).
 void toggle_cells(int row, int col, int count, bool now_on) {
     cursor_ctl(row, col, CUR_SET);
-    if (now_on)
+    const uint8_t plain = make_attribute(g_text_fg, g_text_bg);
+    const bool reversed = read_screen_attribute() != plain;
+    cursor_ctl(row, col, CUR_SET);
+    if (now_on && !reversed)
         mark_cells(count, MARK_REVERSE);
-    else
+    else if (!now_on && reversed)
         unreverse(count);
 }
 

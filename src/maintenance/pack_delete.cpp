@@ -104,9 +104,11 @@ int pack_file() {
         return 1;
     }
 
-    DataFileHeaders headers;
-    const int kind = read_data_file_headers(data, KIND_WITH_SAMPLES, headers);
-    bool packed = kind > 0 && ask(ASK_PACK) == 1 && write_packed_copy(data, copy, kind, headers) == 0;
+    // The question comes after the kind check and before the kind header is read.
+    DataFileHeaders headers{};
+    const int kind = read_common_header(data, KIND_WITH_SAMPLES, headers);
+    bool packed = kind > 0 && ask(ASK_PACK) == 1 && read_kind_header(data, kind, headers) == 0 &&
+                  write_packed_copy(data, copy, kind, headers) == 0;
     // The data file was only read; a failing close still means the disk is not to be trusted
     // with the replacement.
     if (pc::dos_close(data) != 0 && packed) {

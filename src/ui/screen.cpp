@@ -298,6 +298,7 @@ void draw_big_text(const char* s, int fg, int bg, int row, int col) {
 // --- reading back ------------------------------------------------------------------------------
 
 int read_screen_char() { return pc::video_read_char_attr() & 0xFF; }
+int read_screen_attribute() { return pc::video_read_char_attr() >> 8; }
 
 void read_screen_row(int row, char* buf) {
     assert(buf);

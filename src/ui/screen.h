@@ -40,6 +40,7 @@ void draw_big_char(int ch, int fg, int bg, int row, int col);
 void draw_big_text(const char* s, int fg, int bg, int row, int col);
 
 int read_screen_char();
+int read_screen_attribute();  // of the cell under the cursor
 void read_screen_row(int row, char* buf);          // buf: at least 81 bytes
 void read_screen_text(int count, char* buf);       // buf: at least count + 1 bytes
 

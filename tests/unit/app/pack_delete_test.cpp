@@ -197,11 +197,13 @@ TEST_F(PackFile, DamagedFilesAreRefusedAndLeftAlone) {
     test::append(pareto, encode_spc_file_header(new_spc_file_header(KIND_PARETO)));
     test::append(pareto, encode_pareto_block(new_pareto_block()));
     const Case cases[] = {
-        {"sample size 0", size_0, "ABC{ENTER}x", "SPC file read error."},
-        {"sample size 11", size_11, "ABC{ENTER}x", "SPC file read error."},
-        {"defect count 11", defects_11, "ABC{ENTER}x", "SPC file read error."},
-        {"defect count -1", defects_neg, "ABC{ENTER}x", "SPC file read error."},
-        {"a header cut short", short_header, "ABC{ENTER}x", "SPC file read error."},
+        // The question comes before the kind header is read: a damaged one is found after Y.
+        {"sample size 0", size_0, "ABC{ENTER}Yx", "SPC file read error."},
+        {"sample size 11", size_11, "ABC{ENTER}Yx", "SPC file read error."},
+        {"defect count 11", defects_11, "ABC{ENTER}Yx", "SPC file read error."},
+        {"defect count -1", defects_neg, "ABC{ENTER}Yx", "SPC file read error."},
+        {"a header cut short", short_header, "ABC{ENTER}Yx", "SPC file read error."},
+        {"a damaged header, then N", size_11, "ABC{ENTER}N", nullptr},
         {"six samples claimed, three there", missing_records, "ABC{ENTER}Yx", "SPC file read error."},
         {"four groups claimed, three there", missing_groups, "ABC{ENTER}Yx", "SPC file read error."},
         {"a Pareto file", pareto, "ABC{ENTER}x", "Wrong type of SPC File."},
@@ -211,7 +213,11 @@ TEST_F(PackFile, DamagedFilesAreRefusedAndLeftAlone) {
         messages.clear();
         test::type(c.keys);
         EXPECT_EQ(pack_file(), 1);
-        EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.what;
+        if (c.message) {
+            EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.what;
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.what;
+        }
         EXPECT_EQ(read_file("ABC.spc"), c.bytes) << c.what;
         EXPECT_FALSE(exists("ABC.$$$")) << c.what;
         EXPECT_TRUE(test::console().keys.empty()) << c.what;

@@ -356,6 +356,16 @@ TEST_F(VariablesSetup, ToggleKeys) {
     EXPECT_EQ(test::console().bells, 3);
     EXPECT_EQ(edit(JOB_PRINT_DATA, 13, "{F2}"), 13);
     EXPECT_EQ(calc_means, 1);
+    expect_reversed(25, 12, 4, "CALC on");
+
+    // PRINT DATA does not draw the word: CALC starts on over plain cells.
+    show(JOB_PRINT_DATA);
+    EXPECT_EQ(calc_means, 1);
+    EXPECT_EQ(edit(JOB_PRINT_DATA, 13, "{F2}"), 13);
+    EXPECT_EQ(calc_means, 0);
+    expect_plain(25, 12, 4, "CALC off on PRINT DATA");
+    EXPECT_EQ(edit(JOB_PRINT_DATA, 13, "{F2}"), 13);
+    expect_reversed(25, 12, 4, "CALC on on PRINT DATA");
 }
 
 TEST_F(VariablesSetup, F3LabelsPrintedChartsOrPicksTheScreen) {
