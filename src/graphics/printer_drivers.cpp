@@ -97,6 +97,7 @@ int print_graphics(int printer_type, const PrinterBitmap* bmp) {
     assert(bmp);
     const Driver driver = driver_for(printer_type);
     if (!driver) return -1;
+    pc::printer_set_type(printer_type);  // the virtual printer reads the bytes as this printer does
     PrinterStream out;
     driver(*bmp, out);
     if (!out.failed) return 0;

@@ -102,13 +102,18 @@ DosTime dos_get_time();
 // Sends one byte to the printer destination unchanged; -1 when the printer cannot be written.
 int printer_write_byte(uint8_t byte);
 // Closes the printer destination (a command is waited for), so that what was sent is out; the
-// next byte opens it again. -1 when output was lost on the way.
+// next byte opens it again; the virtual printer renders its PDF. -1 when output was lost on the
+// way or the PDF could not be made.
 int printer_flush();
 // The first output lost when the printer destination was closed (buffered bytes that could not
-// be written, or a command that failed), naming the destination; empty when there was none.
+// be written, a command that failed, a virtual printer's PDF that could not be made), naming the
+// destination; empty when there was none.
 // A byte that fails is its caller's to report; this is what no caller hears of, told when the
 // program ends.
 const std::string& printer_failure();
+// The graphics printer the program drives (the settings' number, 1-4; 0 at power-on): how the
+// virtual printer (a destination NAME.pdf) reads the bytes it renders.
+void printer_set_type(int printer_type);
 // The print-screen service: the text screen, row by row, each row followed by CR LF.
 void print_screen_service();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pc/machine.h"
 
@@ -17,5 +18,12 @@ void printer_reset(const MachineConfig& config);
 // The 16 KB of expanded memory mapped into physical page 0-3 of the page frame, or nullptr
 // when nothing is mapped there (the memory map then reads 0xFF).
 uint8_t* ems_physical_page(int physical_page);
+
+// The virtual printer: a destination NAME.pdf (any case; not a command) whose bytes go to the
+// capture NAME.prn beside it, rendered into the PDF for the type printer_set_type gave when
+// the printer is closed: "", or what went wrong (naming the capture, which keeps the bytes).
+bool is_virtual_printer(const std::string& destination);
+std::string virtual_printer_capture(const std::string& destination);
+std::string render_virtual_printer(const std::string& capture_path, const std::string& pdf_path);
 
 }  // namespace pc

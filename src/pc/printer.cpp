@@ -1,5 +1,6 @@
 // The printer device of the modelled PC: bytes go unchanged to the configured destination, a
-// file (appended) or the standard input of a command, opened on the first byte. Also the BIOS
+// file (appended; for the virtual printer NAME.pdf the capture NAME.prn) or the standard input
+// of a command, opened on the first byte. Also the BIOS
 // print-screen service, which copies the text screen to the printer, and the record of printer
 // output lost when the destination was closed, which no caller of a byte can hear of.
 #include <sys/wait.h>
@@ -42,6 +43,12 @@ std::string file_destination(const std::string& destination) {
     return dos_host_path(destination);
 }
 
+// The file the bytes go to: the destination, or the virtual printer's capture beside its PDF.
+std::string capture_path() {
+    const std::string& destination = g_printer.destination;
+    return file_destination(is_virtual_printer(destination) ? virtual_printer_capture(destination) : destination);
+}
+
 bool open_printer() {
     const std::string& destination = g_printer.destination;
     if (!destination.empty() && destination[0] == PIPE_MARK) {
@@ -50,7 +57,7 @@ bool open_printer() {
         g_printer.out = popen(destination.c_str() + 1, "w");
         g_printer.pipe = true;
     } else {
-        const std::string path = file_destination(destination);
+        const std::string path = capture_path();
         g_printer.out = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
         g_printer.pipe = false;
     }
@@ -80,6 +87,7 @@ void printer_reset(const MachineConfig& config) {
     g_printer.bytes_offered = 0;
     g_printer.fail_byte = config.fail_printer_byte;
     g_printer.failure.clear();
+    printer_set_type(0);
 }
 
 int printer_write_byte(uint8_t byte) {
@@ -96,9 +104,19 @@ int printer_flush() {
     std::FILE* out = g_printer.out;
     g_printer.out = nullptr;
     if (!g_printer.pipe) {
-        if (std::fclose(out) == 0) return 0;
-        note_failure(std::string("cannot write to the printer: ") + std::strerror(errno));
-        return -1;
+        int result = 0;
+        if (std::fclose(out) != 0) {
+            note_failure(std::string("cannot write to the printer: ") + std::strerror(errno));
+            result = -1;
+        }
+        if (is_virtual_printer(g_printer.destination)) {
+            const std::string failure = render_virtual_printer(capture_path(), file_destination(g_printer.destination));
+            if (!failure.empty()) {
+                note_failure(failure);
+                result = -1;
+            }
+        }
+        return result;
     }
     // The command's own failure is the printer's: what it was given may not be printed.
     const int status = pclose(out);

@@ -126,6 +126,7 @@ void start_up() {
         show_error(ERR_INF_OPEN);
         pc::program_exit(1);
     }
+    pc::printer_set_type(g_settings.gfx_printer);
     reconcile_screen_type();
     if (screen_type_screen_needed()) set_screen_type();
     g_text_fg = g_settings.colours[COL_DATA_ENTRY].text_fg;
