@@ -3,7 +3,8 @@
 # with apt-get as root, through sudo otherwise, or prints the command to run.
 set -eu
 packages=(g++ cmake make pkg-config gzip libncurses-dev libpng-dev libsdl2-dev libsixel-dev
-          libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux tmux locales)
+          libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux tmux locales
+          libcairo2-dev fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

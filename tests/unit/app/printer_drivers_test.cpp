@@ -1,6 +1,6 @@
 // The graphics printer drivers: the whole byte stream of each printer for a blank bitmap, and
-// streams read back into a bitmap by a small reader of the printers' commands, so that a band,
-// pin or row out of order shows; the failing printer and the page loop of a printed chart.
+// streams read as the printers read them, so that a band, pin or row out of place shows on
+// the paper; the failing printer and the page loop of a printed chart.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,12 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "printer_paper.h"
 #include "shell/settings.h"
 #include "support/test_machine.h"
 #include "ui/globals.h"
@@ -91,80 +93,20 @@ TEST_F(PrinterDrivers, BlankBitmapOnEachPrinter) {
     EXPECT_EQ(print(1, *bmp).substr(0, 5), std::string("\x1B\x41\x08\x1B\x32", 5));
 }
 
-// --- reading a stream back into a bitmap -------------------------------------------------------------
+// --- the stream on paper ------------------------------------------------------------------------------
 
-// Reads the printer's commands from a stream: fails the test at the first byte that is not what
-// the printer should receive, and gives the picture the printer would put on paper, turned back
-// into the bitmap's orientation.
-class StreamReader {
-public:
-    explicit StreamReader(std::string bytes) : bytes_(std::move(bytes)) {}
-
-    bool expect(const std::string& what) {
-        if (bytes_.compare(at_, what.size(), what) == 0) {
-            at_ += what.size();
-            return true;
-        }
-        ADD_FAILURE() << "at byte " << at_ << " the stream does not go on with the expected command";
-        return false;
-    }
-    uint8_t next() { return at_ < bytes_.size() ? uint8_t(bytes_[at_++]) : 0; }
-    bool at_end() const { return at_ == bytes_.size(); }
-
-    // Dot-matrix bands: each printed line is 420 columns of 8 pins, the top pin the most
-    // significant bit; column j of line c shows chart y = j for chart x = 8c + pin.
-    std::unique_ptr<PrinterBitmap> dot_matrix(const std::string& before, const std::string& after) {
-        auto bmp = blank_bitmap();
-        if (!expect(before)) return bmp;
-        for (int line = 0; line < 80; ++line) {
-            if (!expect("  " + ESC + "K")) return bmp;
-            const int columns = next() + 256 * next();
-            EXPECT_EQ(columns, 420);
-            for (int j = 0; j < columns; ++j) {
-                const uint8_t pins = next();
-                for (int pin = 0; pin < 8; ++pin)
-                    if (pins & (0x80 >> pin)) bitmap_pixel(8 * line + pin, j, bmp.get());
-            }
-            if (!expect(CRLF)) return bmp;
-        }
-        expect(after);
-        EXPECT_TRUE(at_end());
-        return bmp;
-    }
-
-    // LaserJet raster rows, the top of the picture first, bit 7 the leftmost dot.
-    std::unique_ptr<PrinterBitmap> laserjet() {
-        auto bmp = blank_bitmap();
-        if (!expect(ESC + "*t100R" + ESC + "*r0A")) return bmp;
-        for (int row = 0; row < 420; ++row) {
-            if (!expect(ESC + "&a9C" + ESC + "*b80W")) return bmp;
-            for (int b = 0; b < 80; ++b) {
-                const uint8_t dots = next();
-                for (int bit = 0; bit < 8; ++bit)
-                    if (dots & (0x80 >> bit)) bitmap_pixel(8 * b + bit, 419 - row, bmp.get());
-            }
-        }
-        expect(ESC + "*rB");
-        EXPECT_TRUE(at_end());
-        return bmp;
-    }
-
-private:
-    std::string bytes_;
-    std::size_t at_ = 0;
-};
-
-std::unique_ptr<PrinterBitmap> read_back(int type, const std::string& stream) {
-    StreamReader reader(stream);
-    switch (type) {
-        case 1: return reader.dot_matrix(ESC + "A\x08" + ESC + "2" + repeat(CRLF, 5), ESC + "A\x0C" + ESC + "2");
-        case 2: return reader.dot_matrix(ESC + "A\x08" + repeat(CRLF, 5), ESC + "A\x0C");
-        case 3: return reader.dot_matrix(ESC + "0", ESC + "2");
-        default: return reader.laserjet();
-    }
+// The dots the stream puts on paper, read as the printer reads it, against the dots the
+// bitmap's pixels should make there: a band, pin, column or row out of place shows.
+void expect_on_paper(int type, const PrinterBitmap& bmp, const std::string& stream, const std::string& what) {
+    std::size_t sheets = 0;
+    const std::set<test::PaperDot> printed = test::printed_dots(type, stream, sheets);
+    const std::set<test::PaperDot> expected = test::expected_dots(type, bmp);
+    EXPECT_LE(sheets, 1u) << what;
+    EXPECT_EQ(printed.size(), expected.size()) << what;
+    EXPECT_TRUE(printed == expected) << what;
 }
 
-// Bitmaps whose every byte must come back where it was: single corner pixels, and a picture
+// Bitmaps whose every pixel must come out where it was: single corner pixels, and a picture
 // with lines, text and data bytes that are CR and LF (sent untranslated).
 std::unique_ptr<PrinterBitmap> picture(int which) {
     auto bmp = blank_bitmap();
@@ -190,10 +132,7 @@ TEST_F(PrinterDrivers, EveryPrinterShowsTheBitmapItWasGiven) {
         for (int which = 0; which < 4; ++which) {
             start(path);
             const auto bmp = picture(which);
-            const auto back = read_back(type, print(type, *bmp));
-            int differing = 0;
-            for (int i = 0; i < BITMAP_BYTES; ++i) differing += back->bytes[i] != bmp->bytes[i];
-            EXPECT_EQ(differing, 0) << "printer " << type << " picture " << which;
+            expect_on_paper(type, *bmp, print(type, *bmp), "printer " + std::to_string(type) + " picture " + std::to_string(which));
         }
     }
 }
@@ -274,8 +213,7 @@ TEST_F(PrinterDrivers, EachPageIsDrawnOnAClearedBitmapPrintedAndFed) {
         EXPECT_EQ(one.back(), '\x0C') << "page " << p;
         auto expected = blank_bitmap();
         bitmap_pixel(p, 0, expected.get());
-        const auto back = read_back(3, one.substr(0, one.size() - 1));
-        EXPECT_EQ(std::memcmp(back->bytes, expected->bytes, BITMAP_BYTES), 0) << "page " << p;
+        expect_on_paper(GFX_PRINTER_EPSON_LQ, *expected, one, "page " + std::to_string(p));
     }
 }
 

@@ -59,6 +59,45 @@ TEST_F(Printer, PipesToACommand) {
     EXPECT_EQ(file_bytes("piped.out"), k_bytes);
 }
 
+// NAME.pdf is the virtual printer: the bytes go to NAME.prn beside it (matched as a DOS name,
+// appended), and closing the printer renders the whole capture into NAME.pdf, replaced whole.
+TEST_F(Printer, VirtualPrinterKeepsTheBytesBesideThePdf) {
+    make_file("OUT.PRN", "old\r\n");
+    start_printer("out.pdf");
+    pc::printer_set_type(4);
+    print(k_bytes);
+    pc::printer_flush();
+    EXPECT_EQ(file_bytes("OUT.PRN"), "old\r\n" + k_bytes);
+    EXPECT_EQ(file_bytes("out.pdf").substr(0, 5), "%PDF-");
+    print("more");
+    pc::printer_flush();
+    EXPECT_EQ(file_bytes("OUT.PRN"), "old\r\n" + k_bytes + "more");
+    EXPECT_EQ(file_bytes("out.pdf").substr(0, 5), "%PDF-");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+    EXPECT_EQ(files, 2) << "a temporary file left beside the PDF";
+
+    start_printer("REPORT.Pdf");
+    print("x");
+    pc::printer_flush();
+    EXPECT_EQ(file_bytes("REPORT.prn"), "x");
+    EXPECT_TRUE(std::filesystem::exists(dir / "REPORT.Pdf"));
+    start_printer("LIST.PDF");
+    print("y");
+    pc::printer_flush();
+    EXPECT_EQ(file_bytes("LIST.PRN"), "y");
+    EXPECT_TRUE(std::filesystem::exists(dir / "LIST.PDF"));
+}
+
+// A command whose text ends in ".pdf" is still a command.
+TEST_F(Printer, APipeIsNeverTheVirtualPrinter) {
+    start_printer("|cat > piped.pdf");
+    print(k_bytes);
+    pc::printer_flush();
+    EXPECT_EQ(file_bytes("piped.pdf"), k_bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "piped.prn"));
+}
+
 TEST_F(Printer, UnwritableDestinationIsNotReady) {
     start_printer((dir / "no-dir" / "x.prn").string());
     EXPECT_EQ(pc::printer_write_byte('x'), -1);
