@@ -1,8 +1,8 @@
 // The printer device of the modelled PC: bytes go unchanged to the configured destination, a
-// file (appended; for the virtual printer NAME.pdf the capture NAME.prn) or the standard input
-// of a command, opened on the first byte. Also the BIOS
-// print-screen service, which copies the text screen to the printer, and the record of printer
-// output lost when the destination was closed, which no caller of a byte can hear of.
+// file (appended; for the virtual printer NAME.pdf, the capture NAME.prn) or the standard input
+// of a command, opened on the first byte. Also the BIOS print-screen service, which copies the
+// text screen to the printer, and the record of printer output lost when the destination was
+// closed, which no caller of a byte can hear of.
 #include <sys/wait.h>
 
 #include <cerrno>

@@ -89,6 +89,27 @@ TEST_F(Printer, VirtualPrinterKeepsTheBytesBesideThePdf) {
     EXPECT_TRUE(std::filesystem::exists(dir / "LIST.PDF"));
 }
 
+// A PDF that cannot be written (here a directory is in its place) leaves the capture whole and
+// is told at the end, naming both; the next close tries the PDF again.
+TEST_F(Printer, AVirtualPrinterThatCannotWriteItsPdfKeepsTheBytes) {
+    std::filesystem::create_directory(dir / "OUT.PDF");
+    start_printer("OUT.PDF");
+    print(k_bytes);
+    EXPECT_EQ(pc::printer_flush(), -1);
+    EXPECT_EQ(file_bytes("OUT.PRN"), k_bytes);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "OUT.PDF"));
+    const std::string failure = pc::printer_failure();
+    EXPECT_NE(failure.find("cannot write"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("OUT.PDF"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("kept in OUT.PRN"), std::string::npos) << failure;
+
+    std::filesystem::remove(dir / "OUT.PDF");
+    print("more");
+    EXPECT_EQ(pc::printer_flush(), 0);
+    EXPECT_EQ(file_bytes("OUT.PRN"), k_bytes + "more");
+    EXPECT_EQ(file_bytes("OUT.PDF").substr(0, 5), "%PDF-");
+}
+
 // A command whose text ends in ".pdf" is still a command.
 TEST_F(Printer, APipeIsNeverTheVirtualPrinter) {
     start_printer("|cat > piped.pdf");
