@@ -1,18 +1,12 @@
-// UTF-8 decoding shared by the key script parser and the terminal's input decoder: both turn
-// typed Unicode characters into code page 437 codes.
+// The consoles' names for the machine layer's UTF-8 helpers (pc/utf8.h).
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "pc/utf8.h"
 
 namespace console {
 
-// Length of the UTF-8 sequence a lead byte starts (1-4); 0 for a byte that starts none.
-int utf8_length(uint8_t lead);
-// Decodes exactly `length` bytes; false for a malformed sequence (bad continuation byte,
-// overlong form, surrogate, beyond U+10FFFF).
-bool utf8_decode(const uint8_t* bytes, int length, char32_t& ch);
-// Encodes one character (for output to a UTF-8 terminal or file).
-void utf8_append(std::string& out, char32_t ch);
+using pc::utf8_append;
+using pc::utf8_decode;
+using pc::utf8_length;
 
 }  // namespace console

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pc {
@@ -31,6 +32,11 @@ void dos_clear_critical_error();
 // directories, and every component is matched case-insensitively against what exists; a
 // component that does not exist keeps the case given. Empty on a name that cannot be mapped.
 std::string dos_host_path(const std::string& dos_name);
+
+// Whether every character of `name` is one DOS accepts in a file name: letters, digits,
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~ and the code page 437 characters beyond ASCII; not a space, a
+// control character, a dot or " * + , / : ; < = > ? [ \ ] |. An empty name passes.
+bool dos_valid_name_chars(std::string_view name);
 
 enum class OpenMode {
     read,        // existing file, read only

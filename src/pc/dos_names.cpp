@@ -1,19 +1,22 @@
 // DOS names on the host: a drive letter selects a host directory, "\" and "/" separate
 // directories, and each component is matched case-insensitively against what exists, so that a
-// directory copied from a DOS disk works whatever the case of its names. Also directory search.
+// directory copied from a DOS disk works whatever the case of its names. A name's code page 437
+// characters beyond ASCII are their UTF-8 form on the host. Also directory search.
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <string_view>
 #include <vector>
 
+#include "pc/cp437_table.h"
 #include "pc/dos.h"
 #include "pc/dos_internal.h"
 #include "pc/machine.h"
+#include "pc/utf8.h"
+#include "pc/video.h"
 
 namespace pc {
 namespace {
@@ -24,7 +27,8 @@ constexpr std::string_view k_name_punctuation = "!#$%&'()-@^_`{}~";
 
 bool is_separator(char ch) { return ch == '\\' || ch == '/'; }
 
-char upper(char ch) { return char(std::toupper(static_cast<unsigned char>(ch))); }
+// ASCII letters only, whatever the locale: the other bytes of a name are code page 437.
+char upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -64,13 +68,46 @@ std::string match_entry(const std::string& dir, const std::string& name) {
     return best;
 }
 
+// A character DOS accepts in a file name: a letter, a digit, its punctuation, or a code page
+// 437 character beyond ASCII.
 bool is_name_char(char ch) {
     const auto byte = static_cast<unsigned char>(ch);
-    return std::isalnum(byte) || k_name_punctuation.find(ch) != std::string_view::npos;
+    const bool ascii_alnum = (byte >= '0' && byte <= '9') || (upper(ch) >= 'A' && upper(ch) <= 'Z');
+    return ascii_alnum || byte >= 0x80 || k_name_punctuation.find(ch) != std::string_view::npos;
 }
 
-// A host name in DOS 8.3 form: 1-8 name characters, then optionally a dot and 1-3 extension
-// characters. Names beyond ASCII are UTF-8 on the host and never 8.3.
+// The host form of a DOS name component: code page 437 characters beyond ASCII as UTF-8.
+std::string host_form(std::string_view dos_name) {
+    std::string host;
+    for (char ch : dos_name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x80) host += ch;
+        else utf8_append(host, k_cp437_unicode[byte]);
+    }
+    return host;
+}
+
+// The DOS form of a host name, in code page 437; false when the name is not UTF-8 or holds a
+// character code page 437 does not have.
+bool dos_form(std::string_view host, std::string& dos) {
+    dos.clear();
+    for (std::size_t i = 0; i < host.size();) {
+        const auto lead = static_cast<uint8_t>(host[i]);
+        const int length = utf8_length(lead);
+        char32_t ch = 0;
+        if (length == 0 || i + std::size_t(length) > host.size() ||
+            !utf8_decode(reinterpret_cast<const uint8_t*>(host.data() + i), length, ch))
+            return false;
+        const uint8_t code = ch < 0x80 ? uint8_t(ch) : unicode_to_cp437(ch);
+        if (code == 0) return false;
+        dos += char(code);
+        i += std::size_t(length);
+    }
+    return true;
+}
+
+// A name (in its DOS form) in 8.3 form: 1-8 name characters, then optionally a dot and 1-3
+// extension characters.
 bool is_8_3(std::string_view name) {
     const std::size_t dot = name.find('.');
     const std::string_view base = name.substr(0, dot);
@@ -117,7 +154,7 @@ int resolve_dos_name(const std::string& dos_name, std::string& host_path) {
     if (dos_name.find('\0') != std::string::npos) return DOSERR_PATH_NOT_FOUND;
     std::string base = ".";
     std::size_t pos = 0;
-    if (dos_name.size() >= 2 && dos_name[1] == ':' && std::isalpha(static_cast<unsigned char>(dos_name[0]))) {
+    if (dos_name.size() >= 2 && dos_name[1] == ':' && upper(dos_name[0]) >= 'A' && upper(dos_name[0]) <= 'Z') {
         const auto& drives = machine_config().drives;
         const auto drive = drives.find(upper(dos_name[0]));
         pos = 2;
@@ -153,12 +190,17 @@ int resolve_dos_name(const std::string& dos_name, std::string& host_path) {
         if (part.find_first_not_of('.') == std::string::npos) return DOSERR_PATH_NOT_FOUND;
         const bool parent_exists = path.empty() || path.back().directory;
         const std::string dir = current_dir();
-        const std::string found = parent_exists ? match_entry(dir, part) : std::string{};
-        const std::string name = found.empty() ? part : found;
+        const std::string host_part = host_form(part);
+        const std::string found = parent_exists ? match_entry(dir, host_part) : std::string{};
+        const std::string name = found.empty() ? host_part : found;
         path.push_back({name, !found.empty() && is_directory(join(dir, name))});
     }
     host_path = current_dir();
     return DOSERR_NONE;
+}
+
+bool dos_valid_name_chars(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), is_name_char);
 }
 
 std::string dos_host_path(const std::string& dos_name) {
@@ -186,12 +228,13 @@ std::vector<std::string> dos_find_files(const std::string& dos_pattern) {
     }
     std::vector<std::string> names;
     while (const dirent* entry = readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (!is_8_3(name) || !wildcard_match(pattern, entry_name(name))) continue;
-        if (!is_regular_file(join(dir, std::string(name)))) continue;
-        std::string dos_form(name);
-        std::transform(dos_form.begin(), dos_form.end(), dos_form.begin(), upper);
-        names.push_back(dos_form);
+        const std::string_view host_name = entry->d_name;
+        std::string name;
+        if (!dos_form(host_name, name) || !is_8_3(name) || !wildcard_match(pattern, entry_name(name)))
+            continue;
+        if (!is_regular_file(join(dir, std::string(host_name)))) continue;
+        std::transform(name.begin(), name.end(), name.begin(), upper);
+        names.push_back(name);
     }
     closedir(listing);
     std::sort(names.begin(), names.end());

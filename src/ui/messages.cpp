@@ -74,7 +74,7 @@ struct NamePrompt {
     int kind;
     const char* what;
     int length;
-    bool upper_case;
+    bool file_name;  // stored upper case, and refused when DOS would refuse it
     int help_topic;
 };
 constexpr NamePrompt NAME_PROMPTS[] = {
@@ -143,7 +143,13 @@ int ask_name(const NamePrompt& prompt) {
         input_line(prompt.length, buffer, &end_key, END_KEYS);
         int code = navigate_key(end_key, 1, 1, prompt.help_topic, NAV_KEYS, NAV_MOVES);
         if (code == -13) {
-            if (prompt.upper_case) upcase_string(buffer);
+            if (prompt.file_name) upcase_string(buffer);
+            // A file name is typed without its extension: a character DOS refuses, or a dot,
+            // would make a file that no directory search lists.
+            if (prompt.file_name && !pc::dos_valid_name_chars(buffer)) {
+                show_error(ERR_INVALID_ENTRY);
+                continue;
+            }
             std::memcpy(field, buffer, std::strlen(buffer) + 1);
             break;
         }

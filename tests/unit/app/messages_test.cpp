@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/dos.h"
 #include "shell/settings.h"
@@ -166,6 +167,42 @@ TEST(Ask, NamePromptsEditTheSettings) {
         EXPECT_STREQ(field, c.after) << c.keys;
         EXPECT_EQ(row->substr(19, 6), "ENTER ") << c.keys;
         EXPECT_EQ(*reversed, 0x71) << "the field is reversed";
+    }
+}
+
+// A file name is typed without its extension: a character DOS refuses in a file name, or a
+// dot, is refused with a message and the prompt asks again; code page 437 letters are names.
+TEST(Ask, FileNamesDosRefusesAreAskedAgain) {
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"Q*", nullptr},     {"Q?", nullptr},     {"Q.X", nullptr},   {"A B", nullptr},
+        {"A/B", nullptr},    {"A\\B", nullptr},  {"A:B", nullptr},   {"A+B", nullptr},
+        {"A|B", nullptr},    {"A\"B", nullptr},   {"A<B>", nullptr},  {"A[1]", nullptr},
+        {"A;B", nullptr},    {"A,B", nullptr},    {"A=B", nullptr},
+        {"q-1_$~", "Q-1_$~"}, {"(a)&}", "(A)&}"}, {"!#%'@^`", "!#%'@^`"},
+        {"\x8E\x99x", "\x8E\x99X"},  // code page 437 letters stay as they are
+    };
+    for (int kind : {ASK_FILE, ASK_ASCII_FILE}) {
+        for (const Case& c : cases) {
+            start(15, 1, SCREEN_EGA);
+            std::strcpy(g_settings.file_name, "OLD");
+            std::vector<std::string> messages;
+            test::console().on_wait = [&messages] {
+                const std::string row = test::screen_row(23);
+                if (row.find_first_not_of(' ') != std::string::npos) messages.push_back(row.substr(5, 35));
+            };
+            test::type(std::string(c.typed) + "{ENTER}" + (c.stored ? "" : "x{ESC}"));
+            EXPECT_EQ(ask(kind), 0);
+            EXPECT_STREQ(g_settings.file_name, c.stored ? c.stored : "OLD") << c.typed;
+            const std::vector<std::string> wanted =
+                c.stored ? std::vector<std::string>{}
+                         : std::vector<std::string>{"Invalid entry.  Try again.         "};
+            EXPECT_EQ(messages, wanted) << c.typed;
+            EXPECT_TRUE(test::console().keys.empty()) << c.typed;
+        }
     }
 }
 

@@ -42,6 +42,7 @@ TEST_F(DosNames, ResolveInsideTheDriveWhateverTheCase) {
         {"DATA\\\\.\\abc.spc", "Data/abc.SPC"},
         {"DATA\\SUB\\..\\ABC.SPC", "Data/abc.SPC"},
         {"DATA\\NEW.spc", "Data/NEW.spc"},  // a new name keeps its case
+        {"DATA\\\x8E.SPC", "Data/\xC3\x84.SPC"},  // code page 437 beyond ASCII: UTF-8 on the host
         {"NEWDIR\\Data\\ABC.SPC", "NEWDIR/Data/ABC.SPC"},
         {"Mix.txt", "Mix.txt"},  // an exact match wins over the other case
         {"mix.TXT", "MIX.TXT"},
@@ -335,22 +336,31 @@ TEST_F(Devices, InjectedWriteFailures) {
     EXPECT_EQ(pc::dos_close(file), 0);
 }
 
+TEST(DosNameChars, WhatDosAcceptsInAFileName) {
+    for (const char* name : {"", "ABC123", "az09", "!#$%&'()-@^_`{}~", "\x80\x8E\xE1\xFF"})
+        EXPECT_TRUE(pc::dos_valid_name_chars(name)) << name;
+    for (const char* name : {"A B", "A.B", "A*", "A?", "\"", "+", ",", "/", ":", ";", "<", "=", ">",
+                             "[", "\\", "]", "|", "\x01", "\x1F", "\x7F"})
+        EXPECT_FALSE(pc::dos_valid_name_chars(name)) << name;
+}
+
 TEST_F(Devices, FindFilesGivesSorted83NamesInUpperCase) {
     for (const char* name : {"Data/zz.Spc", "Data/abc.spc", "Data/B.SPC", "Data/d.sp", "Data/NOEXT",
                              "Data/dup.spc", "Data/DUP.SPC", "Data/longname1.spc", "Data/two.dots.spc",
                              "Data/has space.spc", "Data/c.spcx", "Data/.hidden.spc", "Data/trail.",
-                             "Data/\xC3\xA4.spc", "Data/dir.spc/inside.spc", "top.spc"})
+                             "Data/\xC3\xA4.spc", "Data/\xE2\x82\xAC.spc", "Data/\xFF.spc",
+                             "Data/dir.spc/inside.spc", "top.spc"})
         make_file(name, "x");
     struct Case {
         const char* pattern;
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"DATA\\*.spc", {"ABC.SPC", "B.SPC", "DUP.SPC", "ZZ.SPC"}},
-        {"data/?.SPC", {"B.SPC"}},
+        {"DATA\\*.spc", {"ABC.SPC", "B.SPC", "DUP.SPC", "ZZ.SPC", "\x84.SPC"}},
+        {"data/?.SPC", {"B.SPC", "\x84.SPC"}},
         {"DATA\\B?.SPC", {"B.SPC"}},  // "?" also matches the padding of a short name
         {"DATA\\A*.*", {"ABC.SPC"}},
-        {"DATA\\*.*", {"ABC.SPC", "B.SPC", "D.SP", "DUP.SPC", "NOEXT", "ZZ.SPC"}},
+        {"DATA\\*.*", {"ABC.SPC", "B.SPC", "D.SP", "DUP.SPC", "NOEXT", "ZZ.SPC", "\x84.SPC"}},
         {"DATA\\*", {"NOEXT"}},  // no extension in the pattern: names without one
         {"DATA\\*.s?", {"D.SP"}},
         {"*.spc", {"TOP.SPC"}},

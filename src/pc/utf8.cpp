@@ -1,10 +1,10 @@
 // UTF-8 decoding and encoding of single characters.
 
-#include "console/utf8.h"
+#include "pc/utf8.h"
 
 #include <cassert>
 
-namespace console {
+namespace pc {
 
 int utf8_length(uint8_t lead) {
     if (lead < 0x80) return 1;
@@ -48,4 +48,4 @@ void utf8_append(std::string& out, char32_t ch) {
     }
 }
 
-}  // namespace console
+}  // namespace pc
