@@ -39,6 +39,7 @@ struct AsciiText {
     pc::DosFile* file = nullptr;  // nullptr: all of the text is in `bytes`
     std::string bytes;
     std::size_t pos = 0;
+    long taken = 0;  // characters taken from the text so far
     bool ended = false;
     bool failed = false;  // a read of the file failed (the text ends there)
 };

@@ -104,6 +104,7 @@ int peek(AsciiText& text) {
 void advance(AsciiText& text) {
     assert(!text.ended && text.pos < text.bytes.size());
     ++text.pos;
+    ++text.taken;
 }
 
 bool skip_to(AsciiText& text, uint8_t starts) {
@@ -200,7 +201,8 @@ void run_import(int kind, Append append) {
 // text; the samples wait in a run until `write` puts them into the file in one go and counts
 // them, so that the file's count takes in only what has been written. The loop ends at the
 // end of the text; when the text cannot be read; when the file reaches 6552 samples (a file
-// that holds that many or more takes none); or when a write fails (shown by the write).
+// that holds that many or more takes none); when a sample reads no token; or when a write
+// fails (shown by the write).
 template <typename Sample, typename Read, typename Write>
 void append_samples(AsciiText& text, int kind, long next, Read read, Write write) {
     std::vector<Sample> run;
@@ -224,9 +226,16 @@ void append_samples(AsciiText& text, int kind, long next, Read read, Write write
             if (written()) show_error(ERR_MAX_FILE_SIZE);
             return;
         }
+        const long taken = text.taken;
         Sample sample = read(next);
         if (text.failed) {  // the sample the failure cut short is not stored
             if (written()) show_error(ERR_DAT_READ);
+            return;
+        }
+        // A layout that reads no token (every place 0, or only the counts of a file without
+        // defect names) would make the same empty sample until the file is full.
+        if (text.taken == taken) {
+            written();
             return;
         }
         run.push_back(sample);

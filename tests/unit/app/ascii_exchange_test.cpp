@@ -706,7 +706,7 @@ TEST_F(Import, StopsAtTheLargestFile) {
         write_file("ABC.spc", bytes);
         write_file("ABC.dat", text_bytes(c.text));
         messages.clear();
-        test::type("{ENTER}{DOWN}0000{F10}");
+        test::type("{ENTER}{DOWN}000{F10}");
         if (!c.messages.empty()) test::type("x");
         {
             OpenFile data("D:\\ABC.spc");
@@ -730,6 +730,7 @@ TEST_F(Import, NothingToRead) {
         {"an empty text file", "", "in{ENTER}{F10}", {}},
         {"separators and Ctrl-Z only", " ,;\r\n\x1a" "12", "in{ENTER}{F10}", {}},
         {"ESC on the layout", "1 2 3", "in{ENTER}{ESC}", {}},
+        {"a layout that reads nothing", "1 2 3", "in{ENTER}{DOWN}0000{F10}", {}},
     };
     for (const Case& c : cases) {
         VariablesHeader header = make_piston_file(2);
