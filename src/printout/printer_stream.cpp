@@ -148,6 +148,27 @@ void back_space(Paper& paper) { paper.x = std::max<int64_t>(TEXT_LEFT, paper.x -
 
 bool printable(uint8_t code) { return code >= 32 && code != 127; }
 
+// The control codes every printer knows, and the text between them; what ESC begins, what a
+// feed does to the carriage and where a line ends are the printer's own.
+template <class Reader>
+void read_stream(Input& in, Paper& paper, Reader& reader) {
+    while (!in.at_end()) {
+        const uint8_t code = in.next();
+        switch (code) {
+            case ESC: reader.escape(in); break;
+            case CR: paper.x = TEXT_LEFT; break;
+            case LF:
+            case VT: reader.line_feed(); break;
+            case FF: reader.form_feed(); break;
+            case HT: tab(paper); break;
+            case BS: back_space(paper); break;
+            default:
+                if (printable(code)) reader.character(code);
+                break;
+        }
+    }
+}
+
 // --- the dot-matrix printers ---------------------------------------------------------------------
 
 struct DotMatrixModel {
@@ -206,36 +227,13 @@ class DotMatrixReader {
 public:
     DotMatrixReader(const DotMatrixModel& model, Paper& paper) : model_(model), paper_(paper) {}
 
-    void read(Input& in) {
-        while (!in.at_end()) {
-            const uint8_t code = in.next();
-            switch (code) {
-                case ESC: command(in); break;
-                case CR: paper_.x = TEXT_LEFT; break;
-                case LF:
-                case VT: line_feed(); break;
-                case FF:
-                    paper_.eject();
-                    paper_.x = TEXT_LEFT;
-                    break;
-                case HT: tab(paper_); break;
-                case BS: back_space(paper_); break;
-                default:
-                    if (printable(code)) character(code);
-                    break;
-            }
-        }
-    }
-
-private:
-    const DotMatrixModel& model_;
-    Paper& paper_;
-    int spacing_ = LINE_HEIGHT;
-    int waiting_spacing_ = LINE_HEIGHT;  // ESC A's, until ESC 2 on the IBM printer
-
-    // The print position returns to the left margin on every line feed.
+    // The line feed returns the carriage, and a form feed too.
     void line_feed() {
         paper_.feed(spacing_);
+        paper_.x = TEXT_LEFT;
+    }
+    void form_feed() {
+        paper_.eject();
         paper_.x = TEXT_LEFT;
     }
 
@@ -245,7 +243,7 @@ private:
         paper_.put_char(code);
     }
 
-    void command(Input& in) {
+    void escape(Input& in) {
         const uint8_t letter = in.next();
         for (const BitImageCommand& c : BIT_IMAGE_COMMANDS)
             if (letter == uint8_t(c.command)) return bit_image(in, *bit_image_mode(c.mode, model_));
@@ -276,6 +274,12 @@ private:
             default: skip(in, letter); return;
         }
     }
+
+private:
+    const DotMatrixModel& model_;
+    Paper& paper_;
+    int spacing_ = LINE_HEIGHT;
+    int waiting_spacing_ = LINE_HEIGHT;  // ESC A's, until ESC 2 on the IBM printer
 
     static void skip(Input& in, uint8_t letter) {
         for (const SkippedCommand& c : SKIPPED_COMMANDS) {
@@ -356,19 +360,29 @@ class LaserJetReader {
 public:
     explicit LaserJetReader(Paper& paper) : paper_(paper) { reset(); }
 
-    void read(Input& in) {
-        while (!in.at_end()) {
-            const uint8_t code = in.next();
-            switch (code) {
-                case ESC: escape(in); break;
-                case CR: paper_.x = LOGICAL_LEFT; break;
-                case LF: paper_.feed(vmi_); break;
-                case FF: paper_.eject(); break;
-                case HT: tab(paper_); break;
-                case BS: back_space(paper_); break;
-                default:
-                    if (printable(code)) character(code);
-                    break;
+    // A line feed does not return the carriage, nor a form feed.
+    void line_feed() { paper_.feed(vmi_); }
+    void form_feed() { paper_.eject(); }
+
+    // Text does not wrap: what passes the right margin is lost.
+    void character(uint8_t code) {
+        if (paper_.x + COLUMN_WIDTH <= TEXT_RIGHT) paper_.put_char(code);
+    }
+
+    // ESC E resets the printer (and prints a sheet that has something on it); the other
+    // two-character sequences change nothing on paper.
+    void escape(Input& in) {
+        if (in.at_end()) return;
+        const uint8_t c = in.peek();
+        if (c >= '!' && c <= '/') {
+            in.next();
+            parameterized(in, c);
+        } else if (c >= '0' && c <= '~') {
+            in.next();
+            if (c == 'E') {
+                if (!paper_.sheet_is_empty()) paper_.eject();
+                paper_.y = 0;
+                reset();
             }
         }
     }
@@ -390,11 +404,6 @@ private:
         paper_.x = LOGICAL_LEFT;
     }
 
-    // Text does not wrap: what passes the right margin is lost.
-    void character(uint8_t code) {
-        if (paper_.x + COLUMN_WIDTH <= TEXT_RIGHT) paper_.put_char(code);
-    }
-
     // Absolute moves are from the logical page's left edge and the top of the sheet, signed
     // ones from the cursor; the cursor stays on the logical page.
     void move_x(const Value& v, int64_t unit) {
@@ -404,24 +413,6 @@ private:
     void move_y(const Value& v, int64_t unit) {
         const int64_t to = (v.sign ? paper_.y : 0) + units(v, unit);
         paper_.y = std::clamp<int64_t>(to, 0, PAPER_HEIGHT - 1);
-    }
-
-    // ESC E resets the printer (and prints a sheet that has something on it); the other
-    // two-character sequences change nothing on paper.
-    void escape(Input& in) {
-        if (in.at_end()) return;
-        const uint8_t c = in.peek();
-        if (c >= '!' && c <= '/') {
-            in.next();
-            parameterized(in, c);
-        } else if (c >= '0' && c <= '~') {
-            in.next();
-            if (c == 'E') {
-                if (!paper_.sheet_is_empty()) paper_.eject();
-                paper_.y = 0;
-                reset();
-            }
-        }
     }
 
     // ESC, a parameterized character, a group character, then values each followed by a
@@ -558,10 +549,19 @@ std::vector<Page> decode_printer_stream(int printer_type, std::span<const uint8_
     Paper paper;
     Input in(bytes);
     switch (printer_type) {
-        case PRINTER_LASERJET: LaserJetReader(paper).read(in); break;
-        case PRINTER_EPSON_FX: DotMatrixReader(EPSON_FX_MODEL, paper).read(in); break;
-        case PRINTER_EPSON_LQ: DotMatrixReader(EPSON_LQ_MODEL, paper).read(in); break;
-        default: DotMatrixReader(IBM_MODEL, paper).read(in); break;
+        case PRINTER_LASERJET: {
+            LaserJetReader reader(paper);
+            read_stream(in, paper, reader);
+            break;
+        }
+        default: {
+            const DotMatrixModel& model = printer_type == PRINTER_EPSON_FX   ? EPSON_FX_MODEL
+                                          : printer_type == PRINTER_EPSON_LQ ? EPSON_LQ_MODEL
+                                                                             : IBM_MODEL;
+            DotMatrixReader reader(model, paper);
+            read_stream(in, paper, reader);
+            break;
+        }
     }
     return paper.finish();
 }
