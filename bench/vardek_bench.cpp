@@ -1,8 +1,8 @@
 // Benchmarks of the screens a user waits for: drawing a menu, opening and closing the help
 // window, taking a snapshot, the whole start of the program up to the main menu, the statistics
 // of a large process study, a chart frame shown in a terminal as braille and as sixel (time
-// and bytes sent a frame), gathering a Pareto list from many attributes files, and the ASCII
-// import and export of a full variables file.
+// and bytes sent a frame), gathering a Pareto list from many attributes files, the ASCII
+// import and export of a full variables file, and the virtual printer's PDF of printed charts.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,17 +24,21 @@
 #include "console/terminal_console.h"
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
+#include "graphics/printer_bitmap.h"
+#include "graphics/printer_drivers.h"
 #include "maintenance/ascii_exchange.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/video.h"
+#include "printout/printout_pdf.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "support/test_chart.h"
 #include "ui/globals.h"
 #include "ui/keyboard_input.h"
 #include "ui/messages.h"
+#include "ui/screen.h"
 #include "variables/capability.h"
 
 namespace fs = std::filesystem;
@@ -366,6 +370,46 @@ void BM_ExportAscii(benchmark::State& state) {
     if (fs::file_size(exchange.dir / "BENCH.dat") < 6552 * 50) state.SkipWithError("text missing");
 }
 BENCHMARK(BM_ExportAscii)->Unit(benchmark::kMillisecond);
+
+// The virtual printer's work when a session that printed ten chart pages ends: the capture
+// read as the printer reads it and drawn into a PDF, for each printer type. The pages (lines,
+// a grid-filled bar and text labels) are printed once, outside the loop.
+fs::path chart_capture(int type) {
+    const fs::path capture = fs::temp_directory_path() / ("vardek_bench_charts_" + std::to_string(type) + ".prn");
+    fs::remove(capture);
+    pc::MachineConfig config;
+    config.printer = capture.string();
+    pc::machine_init(config);
+    pc::attach_console(&g_console, &g_console);
+    static PrinterBitmap bmp;
+    std::memset(bmp.bytes, 0, sizeof bmp.bytes);
+    for (int i = 0; i < 40; ++i) bitmap_line(60, 60 + i * 8, 620, 400 - i * 7, &bmp);
+    fill_bar_bitmap(100, 40, 200, 300, 3, &bmp);
+    for (int row = 1; row <= 30; row += 3) bitmap_text("UCL 74.0167  LCL 73.9897", row, 4, &bmp);
+    for (int page = 0; page < 10; ++page) {
+        print_graphics(type, &bmp);
+        printer_put_char(12);
+    }
+    pc::printer_flush();
+    return capture;
+}
+
+void BM_VirtualPrinterPdf(benchmark::State& state) {
+    const int type = static_cast<int>(state.range(0));
+    const fs::path capture = chart_capture(type);
+    const std::string pdf = capture.string() + ".pdf";
+    for (auto _ : state) {
+        std::string error;
+        if (!printout::render_capture(type, capture.string(), pdf, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["pdf_bytes"] = static_cast<double>(fs::exists(pdf) ? fs::file_size(pdf) : 0);
+    fs::remove(capture);
+    fs::remove(pdf);
+}
+BENCHMARK(BM_VirtualPrinterPdf)->ArgName("printer")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
