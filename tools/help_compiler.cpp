@@ -165,7 +165,7 @@ bool compile_help(const std::string& source, std::string& output, CompileError& 
     std::string index;
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         char number[16];
-        std::snprintf(number, sizeof number, "%5ld,", offsets[i]);
+        std::snprintf(number, sizeof number, "%*ld,", INDEX_DIGITS, offsets[i]);
         index += number;
         if ((i + 1) % INDEX_NUMBERS_PER_LINE == 0) index += "\r\n";
     }

@@ -23,7 +23,12 @@ constexpr long MAX_FILE_BYTES = 65535; // offsets are 16-bit: the file stays und
 // The index: 200 numbers, each written "%5d,", ten to a line, each line ended by CR LF, so
 // its size does not depend on the offsets it holds.
 constexpr int INDEX_NUMBERS_PER_LINE = 10;
-constexpr long INDEX_BYTES = (2 * TOPICS / INDEX_NUMBERS_PER_LINE) * (INDEX_NUMBERS_PER_LINE * 6 + 2);
+constexpr int INDEX_DIGITS = 5;
+constexpr long INDEX_BYTES =
+    (2 * TOPICS / INDEX_NUMBERS_PER_LINE) * (INDEX_NUMBERS_PER_LINE * (INDEX_DIGITS + 1) + 2);
+// No offset is past the end of the file, so a file kept to 16 bits keeps every offset to its
+// five digits too; the program's reader refuses a longer file.
+static_assert(MAX_FILE_BYTES < 65536 && MAX_FILE_BYTES <= 99999);
 
 struct CompileError {
     int line = 0;         // 1-based source line, 0 when the fault is not on one line

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int TEXT_COLUMN = 9;
+constexpr long HELP_FILE_MAX_BYTES = 65535;
 constexpr int LEGEND_COLUMN = 30;
 constexpr int LEGEND_CELLS = 22;
 
@@ -181,8 +182,10 @@ int read_help_index(pc::DosFile* file, HelpIndex* index) {
     IndexReader reader(file);
     for (long& offset : index->offsets)
         if (!read_index_number(reader, &offset)) return -1;
+    // The offsets are 16-bit (read modulo 65536): a longer file has text no topic can reach,
+    // and offsets that may point into the wrong place. The help compiler keeps to the same bound.
     long length = pc::dos_file_length(file);
-    if (length < 0) return -1;
+    if (length < 0 || length > HELP_FILE_MAX_BYTES) return -1;
     for (int t = 0; t < HELP_TOPICS; ++t) {
         long start = index->offsets[2 * t];
         long end = index->offsets[2 * t + 1];

@@ -247,6 +247,13 @@ const BrokenIndex BROKEN_INDEXES[] = {
      [] { return replaced(with_numbers(base_numbers()), "   1680,", "  1680 ,"); }},
     {"comma_without_number",
      [] { return replaced(with_numbers(base_numbers()), "   1680,", "       ,"); }},
+    // 16-bit offsets cannot reach past 65535 bytes: a longer file is not one the index describes.
+    {"file_of_64_kb",
+     [] {
+         std::string file = with_numbers(base_numbers());
+         file.resize(65536, 'x');
+         return file;
+     }},
 };
 
 class HelpViewerBrokenIndex : public HelpViewer,
