@@ -2,9 +2,10 @@
 # make run    build, prepare demo/ and start the program there in this terminal
 # make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 # make bench  build optimised and run the benchmarks
+# make clang  build everything, benchmarks included, with clang (no sanitizers) and run the tests
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench clang clean
 
 all: build
 
@@ -30,5 +31,10 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS)
 	@cd build-bench && ./bench/vardek_bench
 
+clang: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEK_BENCHMARKS=ON >/dev/null
+	@cmake --build build-clang -j $(JOBS)
+	@cd build-clang && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-clang

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, when missing:
 # with apt-get as root, through sudo otherwise, or prints the command to run.
 set -eu
-packages=(g++ cmake make pkg-config gzip libncurses-dev libpng-dev libsdl2-dev libsixel-dev
+packages=(g++ clang cmake make pkg-config gzip libncurses-dev libpng-dev libsdl2-dev libsixel-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux tmux locales
           libcairo2-dev fonts-dejavu-core poppler-utils)
 missing=()

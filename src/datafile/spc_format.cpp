@@ -60,7 +60,8 @@ private:
         for (int i = 0; i < n; ++i) bytes_[pos_++] = uint8_t(v >> (8 * i));
     }
     uint8_t* bytes_;
-    std::size_t size_, pos_ = 0;
+    [[maybe_unused]] std::size_t size_;  // for the assertions
+    std::size_t pos_ = 0;
 };
 
 // Reads fields in order, with the same offset check as Writer.
@@ -106,7 +107,8 @@ private:
         return v;
     }
     const uint8_t* bytes_;
-    std::size_t size_, pos_ = 0;
+    [[maybe_unused]] std::size_t size_;  // for the assertions
+    std::size_t pos_ = 0;
 };
 
 // A sample head sits at `base` inside a larger record (the attributes sample carries one).

@@ -33,7 +33,6 @@ constexpr int HELP_LINE_ENTRY = 10, HELP_LINE_CHART = 2, HELP_LINE_PRINT = 12,
               HELP_LINE_CHOICE = 4;
 
 constexpr int MESSAGE_ROW = 23, MESSAGE_COL = 30;
-constexpr int CHOICE_CELLS = 21;
 constexpr int REAL_CHARS = 9, MEAN_CHARS = 11, SHOWN_DECIMALS = 4;
 constexpr int UNITS_CHARS = 10;
 

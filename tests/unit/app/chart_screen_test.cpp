@@ -298,7 +298,7 @@ TEST_F(DataPlot, WithoutTheSetUpTheChartComesAtOnce) {
 
 TEST_F(DataPlot, SetUpScreenEscF10AndPgDn) {
     std::vector<std::string> first_screen;
-    test::console().on_wait = [this, &first_screen, wait = test::console().on_wait] {
+    test::console().on_wait = [&first_screen, wait = test::console().on_wait] {
         wait();
         if (first_screen.empty()) first_screen = {test::screen_row(1), test::screen_row(25)};
     };
