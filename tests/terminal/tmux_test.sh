@@ -25,7 +25,8 @@ trap cleanup EXIT
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 cp "$help_file" "$work/vardek.hlp" || exit 1
 
-capture() { tmux -L "$socket" capture-pane -p -t vardek; }
+session=vardek  # the session capture, wait_for and keys work on
+capture() { tmux -L "$socket" capture-pane -p -t "$session"; }
 
 fail() {
     echo "FAIL: $1"
@@ -50,7 +51,7 @@ wait_for() {
     done
 }
 
-keys() { tmux -L "$socket" send-keys -t vardek "$@"; }
+keys() { tmux -L "$socket" send-keys -t "$session" "$@"; }
 
 # The pane keeps running after the program ends, so that what it left on the shell stays visible.
 tmux -L "$socket" -f /dev/null new-session -d -s vardek -x 80 -y 25 -c "$work" \
@@ -101,23 +102,16 @@ cp "$work/VARDEK.INF" "$work/vardek.hlp" "$work2/"
 tmux -L "$socket" -f /dev/null new-session -d -s killed -x 80 -y 25 -c "$work2" \
     "export TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8; exec '$binary'" ||
     fail "cannot start the second session"
-capture_killed() { tmux -L "$socket" capture-pane -p -t killed; }
-wait_killed() {
-    local deadline=$(($(date +%s) + 10))
-    until capture_killed | grep -qF -- "$1"; do
-        [ "$(date +%s)" -ge "$deadline" ] && { capture_killed; fail "timed out waiting for '$1'"; }
-        sleep 0.05
-    done
-}
-wait_killed "Press any key to continue."
-tmux -L "$socket" send-keys -t killed Space
-wait_killed "M A I N  M E N U"
-tmux -L "$socket" send-keys -t killed F2
-wait_killed "D A T A  E N T R Y"
-tmux -L "$socket" send-keys -t killed F2
-wait_killed "NAME -->"
-tmux -L "$socket" send-keys -t killed "NEW" Enter
-wait_killed "NEW.SPC"
+session=killed
+wait_for "Press any key to continue."
+keys Space
+wait_for "M A I N  M E N U"
+keys F2
+wait_for "D A T A  E N T R Y"
+keys F2
+wait_for "NAME -->"
+keys "NEW" Enter
+wait_for "NEW.SPC"
 [ -e "$work2/NEW.\$\$\$" ] || fail "no replacement NEW.\$\$\$ while the set-up screen is shown"
 pid=$(tmux -L "$socket" list-panes -t killed -F '#{pane_pid}')
 tmux -L "$socket" kill-session -t killed
