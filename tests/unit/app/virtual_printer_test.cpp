@@ -3,7 +3,8 @@
 // of a report in exactly the places the paper would have them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,12 +129,11 @@ protected:
     fs::path dir;
     fs::path pdf;
 
+    // A directory of the test's own: other test runs on the machine use the same test names.
     void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        dir = fs::path(::testing::TempDir()) / ("virtual_printer_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        std::string templ = (fs::path(::testing::TempDir()) / "vardek-virtual-printer-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
         pdf = dir / "out.pdf";
     }
     void TearDown() override { fs::remove_all(dir); }
