@@ -19,6 +19,7 @@
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "variables/control_limits.h"
+#include "variables/data_plot.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ struct Grid {
     long s = 1;      // the current sample's number
     bool negatives = false;
     bool asked = false;  // the start-up question has been answered
+    bool plotted = false;  // the data plot has been shown (its set-up screen comes only first)
     VariablesSample samples[GRID_MAX_PAGE_SAMPLES]{};
     GridCopy copy;
 };
@@ -408,9 +410,13 @@ int run_grid(Grid& g) {
                         show_error(ERR_MAX_FILE_SIZE);
                         return write_page(g);
                     }
-                    // The data plot of the entry is drawn by the chart screens' code when PLOT
-                    // is on; the page is on the disk for it.
-                    if (g_plot_mode && write_page(g) != 0) return -1;
+                    // With PLOT on, the data so far are charted from the disk.
+                    if (g_plot_mode) {
+                        if (write_page(g) != 0) return -1;
+                        show_data_plot(g.file, g.header, g.v, g.count, grid_frame(),
+                                       g.plotted ? 0 : 1);
+                        g.plotted = true;
+                    }
                 }
                 if (g.column == g.per_page) {
                     if (turn_page(g, +1) != 0) return -1;

@@ -75,9 +75,11 @@ void draw_setup_screen(const SpcFileHeader& file_header, const VariablesHeader& 
 
 // The set-up screen: CODE_ESC (nothing kept), or the key that was confirmed with Y (CODE_F10:
 // keep the settings only; CODE_PGDN: chart them).
-int run_setup_screen(SpcFileHeader& file_header, VariablesHeader& header, int groups,
+int run_setup_screen(const SpcFileHeader& shown_header, VariablesHeader& header, int groups,
                      Window entry_window) {
-    const SpcFileHeader file_header_before = file_header;
+    // The type mark follows the chart type as on the chart set-up; the common header was
+    // saved before the entry began, so only g_individuals carries it on.
+    SpcFileHeader file_header = shown_header;
     const VariablesHeader header_before = header;
     const int individuals_before = g_individuals;
     PlotSetup setup{g_plot_settings.plot_chart_type, 1, groups, PLOT_CELLS,
@@ -94,7 +96,6 @@ int run_setup_screen(SpcFileHeader& file_header, VariablesHeader& header, int gr
             continue;
         }
         if (field == CODE_ESC) {
-            file_header = file_header_before;
             header = header_before;
             g_individuals = individuals_before;
             return CODE_ESC;
@@ -121,8 +122,8 @@ uint16_t text_segment() { return set_video_mode(-1) == 3 ? pc::SEG_COLOUR : pc::
 
 }  // namespace
 
-void show_data_plot(pc::DosFile* file, SpcFileHeader& file_header, VariablesHeader& header,
-                    int groups, Window entry_window, int ask_first) {
+void show_data_plot(pc::DosFile* file, const SpcFileHeader& file_header,
+                    VariablesHeader& header, int groups, Window entry_window, int ask_first) {
     auto* saved = static_cast<uint8_t*>(pc::alloc_buffer(TEXT_SCREEN_BYTES));
     if (!saved) {
         show_error(ERR_NO_MEMORY);

@@ -23,5 +23,5 @@ extern PlotSettings g_plot_settings;
 // the chart), else the chart at once, over groups plot_start_group to `groups`. The text
 // screen is restored in every case; the headers keep what the chart computed. entry_window is
 // the grid's frame, drawn again around the set-up screen.
-void show_data_plot(pc::DosFile* file, SpcFileHeader& file_header, VariablesHeader& header,
-                    int groups, Window entry_window, int ask_first);
+void show_data_plot(pc::DosFile* file, const SpcFileHeader& file_header,
+                    VariablesHeader& header, int groups, Window entry_window, int ask_first);
