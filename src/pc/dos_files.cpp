@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,10 +31,13 @@ struct DosFile {
     // A replacement (dos_open_replacement): the temporary file this handle writes, and the
     // file it is renamed over when committed. Empty for every other file.
     std::string temporary_path, replaced_path;
-    // Read-ahead of the line reads only; every other operation gives it back first, so the
-    // host file position is the DOS file position.
+    // Read-ahead of the reads, as a disk buffer: the file's bytes from ahead_origin, of which
+    // ahead_start are taken; the host file position is at the buffer's end. A seek inside the
+    // buffer moves in it; every other operation gives back what is unread first, so the host
+    // file position is the DOS file position again.
     std::array<uint8_t, 4096> ahead{};
     std::size_t ahead_start = 0, ahead_end = 0;
+    long ahead_origin = 0;
 };
 
 namespace {
@@ -154,17 +158,31 @@ bool give_back_read_ahead(DosFile* file) {
     return true;
 }
 
+// Refills the emptied read-ahead from the host file position: the bytes read (0 at the end of
+// the file), or -1 after a failure.
+long fill_read_ahead(DosFile* file) {
+    assert(file->ahead_start == file->ahead_end);
+    const off_t origin = lseek(file->fd, 0, SEEK_CUR);
+    if (origin < 0) {
+        dos_fail_errno(errno, IoKind::other);
+        return -1;
+    }
+    ssize_t got;
+    do got = read(file->fd, file->ahead.data(), file->ahead.size());
+    while (got < 0 && errno == EINTR);
+    file->ahead_start = file->ahead_end = 0;
+    if (got < 0) {
+        dos_fail_errno(errno, IoKind::read);
+        return -1;
+    }
+    file->ahead_origin = long(origin);
+    file->ahead_end = std::size_t(got);
+    return long(got);
+}
+
 // The next byte for a line read, or -1 at the end of the file or on a failure.
 int next_byte(DosFile* file) {
-    if (file->ahead_start == file->ahead_end) {
-        ssize_t got;
-        do got = read(file->fd, file->ahead.data(), file->ahead.size());
-        while (got < 0 && errno == EINTR);
-        if (got < 0) dos_fail_errno(errno, IoKind::read);
-        if (got <= 0) return -1;
-        file->ahead_start = 0;
-        file->ahead_end = std::size_t(got);
-    }
+    if (file->ahead_start == file->ahead_end && fill_read_ahead(file) <= 0) return -1;
     return file->ahead[file->ahead_start++];
 }
 
@@ -419,6 +437,12 @@ int dos_seek(DosFile* file, long position) {
         dos_fail(DOSERR_FUNCTION);
         return -1;
     }
+    if (file->ahead_end > 0 && position >= file->ahead_origin &&
+        position <= file->ahead_origin + long(file->ahead_end)) {
+        file->ahead_start = std::size_t(position - file->ahead_origin);
+        succeed();
+        return 0;
+    }
     file->ahead_start = file->ahead_end = 0;
     if (lseek(file->fd, off_t(position), SEEK_SET) < 0) {
         dos_fail_errno(errno, IoKind::other);
@@ -465,10 +489,24 @@ long dos_read(DosFile* file, void* buffer, long bytes) {
         dos_fail(DOSERR_ACCESS_DENIED);
         return -1;
     }
-    if (!give_back_read_ahead(file)) return -1;
     auto* out = static_cast<uint8_t*>(buffer);
     long done = 0;
     while (done < bytes) {
+        // What the read-ahead holds, then small reads through it and large ones straight in.
+        if (file->ahead_start < file->ahead_end) {
+            const long take = std::min(bytes - done, long(file->ahead_end - file->ahead_start));
+            std::memcpy(out + done, file->ahead.data() + file->ahead_start, std::size_t(take));
+            file->ahead_start += std::size_t(take);
+            done += take;
+            continue;
+        }
+        if (bytes - done < long(file->ahead.size())) {
+            const long got = fill_read_ahead(file);
+            if (got < 0) return -1;
+            if (got == 0) break;
+            continue;
+        }
+        file->ahead_start = file->ahead_end = 0;  // the host position moves past it
         const ssize_t got = read(file->fd, out + done, std::size_t(bytes - done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {

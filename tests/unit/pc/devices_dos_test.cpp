@@ -116,6 +116,37 @@ TEST_F(Devices, ReadWriteSeekAndLength) {
     pc::dos_close(file);
 }
 
+// Small reads come through a read-ahead buffer, as a disk cache would serve them: records read
+// one at a time at their positions, a seek back inside the buffer, a write in the middle, a
+// large read straight past it and a seek back after that all see the file's bytes.
+TEST_F(Devices, ReadsThroughTheReadAheadSeeTheFile) {
+    pc::DosFile* file = pc::dos_open("BIG.spc", pc::OpenMode::create);
+    ASSERT_NE(file, nullptr);
+    std::string bytes(20000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + (i * 7 + i / 26) % 26);
+    ASSERT_EQ(pc::dos_write(file, bytes.data(), long(bytes.size())), long(bytes.size()));
+    char got[8192];
+    auto read_at = [&](long position, long count) {
+        EXPECT_EQ(pc::dos_seek(file, position), 0);
+        EXPECT_EQ(pc::dos_read(file, got, count), count) << position;
+        EXPECT_EQ(std::string(got, std::size_t(count)), bytes.substr(std::size_t(position), std::size_t(count)))
+            << "at " << position;
+        EXPECT_EQ(pc::dos_tell(file), position + count);
+    };
+    for (long k = 0; k < 400; ++k) read_at(k * 26, 26);
+    read_at(4000, 26);
+    read_at(10, 26);
+    ASSERT_EQ(pc::dos_seek(file, 52), 0);
+    ASSERT_EQ(pc::dos_write(file, "RECORD", 6), 6);
+    bytes.replace(52, 6, "RECORD");
+    read_at(40, 26);
+    read_at(4130, 8000);  // the buffer's last bytes, the rest straight from the file
+    read_at(4100, 100);   // back into what was buffered, and on past it
+    read_at(19990, 10);
+    EXPECT_EQ(pc::dos_read(file, got, 26), 0) << "nothing past the end";
+    pc::dos_close(file);
+}
+
 TEST_F(Devices, TextModeLines) {
     struct Case {
         const char* what;
