@@ -2,7 +2,8 @@
 // window, taking a snapshot, the whole start of the program up to the main menu, the statistics
 // of a large process study, a chart frame shown in a terminal as braille and as sixel (time
 // and bytes sent a frame), gathering a Pareto list from many attributes files, the ASCII
-// import and export of a full variables file, and the virtual printer's PDF of printed charts.
+// import and export of a full variables file, the virtual printer's PDF of printed charts, and
+// opening and printing the Xbar and R chart of a file of 6553 samples.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,6 +41,9 @@
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "variables/capability.h"
+#include "variables/chart_draw.h"
+#include "variables/chart_layout.h"
+#include "variables/control_limits.h"
 
 namespace fs = std::filesystem;
 
@@ -410,6 +414,120 @@ void BM_VirtualPrinterPdf(benchmark::State& state) {
     fs::remove(pdf);
 }
 BENCHMARK(BM_VirtualPrinterPdf)->ArgName("printer")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// A variables file of 6553 samples of 10 readings (base 74, three decimals) in a temporary
+// directory that is drive D:, opened for the chart benchmarks.
+struct LargeChartFile {
+    fs::path dir;
+    pc::DosFile* file = nullptr;
+    SpcFileHeader header = new_spc_file_header(KIND_VARIABLES);
+    VariablesHeader variables = new_variables_header();
+
+    explicit LargeChartFile(const char* printer) {
+        constexpr int SAMPLES = 6553, SIZE = 10;
+        dir = fs::temp_directory_path() / ("vardek-chart-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        variables.base = 74;
+        variables.decimals = 3;
+        variables.sample_size = SIZE;
+        variables.reading_count = uint16_t(SAMPLES * SIZE);
+        std::ofstream out(dir / "BIG.SPC", std::ios::binary);
+        auto put = [&out](const auto& bytes) {
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        };
+        put(encode_spc_file_header(header));
+        put(encode_variables_header(variables));
+        uint32_t seed = 12345;
+        for (int k = 0; k < SAMPLES; ++k) {
+            put(encode_sample_head(SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}}));
+            for (int j = 0; j < SIZE; ++j) {
+                seed = seed * 1664525u + 1013904223u;
+                const int16_t raw = int16_t(int(seed >> 26) - 32);
+                const uint8_t le[2] = {uint8_t(raw), uint8_t(uint16_t(raw) >> 8)};
+                out.write(reinterpret_cast<const char*>(le), 2);
+            }
+        }
+        out.close();
+        pc::MachineConfig config;
+        config.drives['D'] = dir.string();
+        config.printer = printer;
+        pc::machine_init(config);
+        pc::attach_console(&g_console, &g_console);
+        init_globals();
+        g_settings = default_settings();
+        g_ega = 1;
+        std::strcpy(g_settings.data_path, "D:\\");
+        std::strcpy(g_settings.file_name, "BIG");
+        file = pc::dos_open("D:\\BIG.SPC", pc::OpenMode::read);
+    }
+    ~LargeChartFile() {
+        if (file) pc::dos_close(file);
+        fs::remove_all(dir);
+    }
+};
+
+// Opening the Xbar and R chart of the large file on the 640 x 350 EGA screen: the limits over
+// every group, the layout, and the page the chart opens on (the last) drawn into the EGA
+// planes: frame and 64 points.
+void BM_OpenXbarChart(benchmark::State& state) {
+    LargeChartFile big("/dev/null");
+    if (!big.file) {
+        state.SkipWithError("no file");
+        return;
+    }
+    pc::video_set_mode(16);
+    const int length = variables_record_length(big.variables);
+    const long groups = big.variables.reading_count / big.variables.sample_size;
+    for (auto _ : state) {
+        ChartLimits limits{};
+        int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
+        TestFlags flags{};
+        if (compute_chart_limits(big.file, big.variables, CHART_XBAR_R, 16, limits, 1, int(groups),
+                                 palette, 1) != 0 ||
+            lay_out_chart(16, CHART_XBAR_R, big.variables, limits, palette) != 0) {
+            state.SkipWithError("no limits");
+            break;
+        }
+        const long first = (groups - 1) / limits.points_per_page * limits.points_per_page;
+        draw_chart_frame(16, CHART_XBAR_R, big.header, limits, big.variables, palette, nullptr, 0);
+        plot_chart_page(big.file, VARIABLES_RECORDS_OFFSET + first * length, length, CHART_XBAR_R,
+                        big.variables, limits, 16, 1, int(groups), palette, nullptr, &flags);
+    }
+}
+BENCHMARK(BM_OpenXbarChart)->Unit(benchmark::kMillisecond);
+
+// One printed page of that chart (limits computed once): the bitmap cleared, the frame and 65
+// points with their time labels drawn into it, and the page sent through the Epson FX driver.
+void BM_PrintChartPage(benchmark::State& state) {
+    LargeChartFile big("/dev/null");
+    if (!big.file) {
+        state.SkipWithError("no file");
+        return;
+    }
+    const int length = variables_record_length(big.variables);
+    const int groups = big.variables.reading_count / big.variables.sample_size;
+    ChartLimits limits{};
+    int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
+    if (compute_chart_limits(big.file, big.variables, CHART_XBAR_R, OUTPUT_PRINTER, limits, 1,
+                             groups, palette, 1) != 0 ||
+        lay_out_chart(OUTPUT_PRINTER, CHART_XBAR_R, big.variables, limits, palette) != 0) {
+        state.SkipWithError("no limits");
+        return;
+    }
+    auto* bitmap = new PrinterBitmap;
+    TestFlags flags{};
+    for (auto _ : state) {
+        std::memset(bitmap->bytes, 0, sizeof bitmap->bytes);
+        draw_chart_frame(OUTPUT_PRINTER, CHART_XBAR_R, big.header, limits, big.variables, palette,
+                         bitmap, 0);
+        plot_chart_page(big.file, VARIABLES_RECORDS_OFFSET, length, CHART_XBAR_R, big.variables,
+                        limits, OUTPUT_PRINTER, 1, groups, palette, bitmap, &flags);
+        print_graphics(GFX_PRINTER_EPSON_FX, bitmap);
+    }
+    pc::printer_flush();
+    delete bitmap;
+}
+BENCHMARK(BM_PrintChartPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
