@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,18 @@ TEST_F(ChartDraw, PageEndsAtTheFileOrAtTheEndGroup) {
     ASSERT_EQ(plot(CHART_INDIVIDUALS, h, OUTPUT_PRINTER, &bmp, 4), 0);
     EXPECT_TRUE(bitmap_set(bmp, 57 + 24, 160 + 63));   // sample 4: reading 63
     EXPECT_FALSE(bitmap_set(bmp, 57 + 32, 160 + 64));  // sample 5 is past the end group
+}
+
+// A reading that is not a number (a damaged file of plain reals) lies off the chart; it is
+// drawn toward the edge, never converted into an undefined pixel row.
+TEST_F(ChartDraw, ReadingThatIsNotANumberStaysOffTheChart) {
+    VariablesHeader h = make_header(0, 0, 1, 2, 3);
+    open_file(h, test::singles({60.0, std::numeric_limits<double>::quiet_NaN(), 70.0}));
+    limits = hand_laid_limits(palette);
+    set_video_mode(GFX_EGA_350);
+    ASSERT_EQ(plot(CHART_INDIVIDUALS, h, GFX_EGA_350), 0);
+    const pc::Picture picture = pc::render_picture();
+    EXPECT_EQ(pixel(picture, 57 + 16 - 2, 230 + 1), INSIDE);  // sample 3 still drawn
 }
 
 // Printed labels by time: the hour and minute digits of every third point, the date under the

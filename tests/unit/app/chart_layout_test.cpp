@@ -338,6 +338,18 @@ TEST_F(ChartLayout, LimitsThatAreNotNumbersAreRefused) {
     EXPECT_EQ(messages, std::vector<std::string>{"No more data to report."});
 }
 
+// A damaged header whose decimals make the axis numbers wider than the page still leaves a
+// group on each page and the margin on the page.
+TEST_F(ChartLayout, NumberWiderThanThePageLeavesOneGroupAPage) {
+    VariablesHeader h = make_header(0, 200, 2, 0, 3);
+    open_file(h, {{1, 2}, {3, 5}, {2, 2}});
+    ASSERT_EQ(lay_out(h, CHART_XBAR_R, GFX_EGA_350, 1, 3), 0);
+    EXPECT_EQ(limits.num_width, 203);
+    EXPECT_EQ(limits.points_per_page, 1);
+    EXPECT_EQ(limits.left, limits.right);
+    EXPECT_EQ(chart_points_per_page(OUTPUT_PRINTER, CHART_XBAR_R, h), 1);
+}
+
 TEST(ChartTextPlaces, ByOutput) {
     g_gfx_text = 1;
     EXPECT_EQ(label_column(GFX_HERCULES), 82);
