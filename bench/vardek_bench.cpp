@@ -72,11 +72,21 @@ pc::KeyEvent key(const char* name) {
     return k;
 }
 
-void fresh_program() {
-    pc::machine_init(pc::MachineConfig{});
+void fresh_program(const pc::MachineConfig& config = {}) {
+    pc::machine_init(config);
     pc::attach_console(&g_console, &g_console);
     init_globals();
     g_settings = default_settings();
+}
+
+// A fresh program whose drive D: is `dir` and the data path, with the data file NAME.
+void fresh_program_on_drive_d(const fs::path& dir, const char* name, const char* printer = nullptr) {
+    pc::MachineConfig config;
+    config.drives['D'] = dir.string();
+    if (printer) config.printer = printer;
+    fresh_program(config);
+    std::strcpy(g_settings.data_path, "D:\\");
+    std::strcpy(g_settings.file_name, name);
 }
 
 void BM_DrawMenu(benchmark::State& state) {
@@ -262,14 +272,7 @@ void BM_ParetoGathering(benchmark::State& state) {
             next_day(&date);
         }
     }
-    pc::MachineConfig config;
-    config.drives['D'] = dir.string();
-    pc::machine_init(config);
-    pc::attach_console(&g_console, &g_console);
-    init_globals();
-    g_settings = default_settings();
-    std::strcpy(g_settings.data_path, "D:\\");
-    std::strcpy(g_settings.file_name, "PAR");
+    fresh_program_on_drive_d(dir, "PAR");
     ParetoBlock block = new_pareto_block();
     block.end_date = DateValue{12, 31, 2010};
     int entries = 0;
@@ -319,14 +322,7 @@ struct ExchangeDirectory {
         out.write(reinterpret_cast<const char*>(kind.data()), long(kind.size()));
     }
     void start() const {
-        pc::MachineConfig config;
-        config.drives['D'] = dir.string();
-        pc::machine_init(config);
-        pc::attach_console(&g_console, &g_console);
-        init_globals();
-        g_settings = default_settings();
-        std::strcpy(g_settings.data_path, "D:\\");
-        std::strcpy(g_settings.file_name, "BENCH");
+        fresh_program_on_drive_d(dir, "BENCH");
     }
 };
 
@@ -448,16 +444,8 @@ struct LargeChartFile {
             }
         }
         out.close();
-        pc::MachineConfig config;
-        config.drives['D'] = dir.string();
-        config.printer = printer;
-        pc::machine_init(config);
-        pc::attach_console(&g_console, &g_console);
-        init_globals();
-        g_settings = default_settings();
+        fresh_program_on_drive_d(dir, "BIG", printer);
         g_ega = 1;
-        std::strcpy(g_settings.data_path, "D:\\");
-        std::strcpy(g_settings.file_name, "BIG");
         file = pc::dos_open("D:\\BIG.SPC", pc::OpenMode::read);
     }
     ~LargeChartFile() {
