@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "ui/globals.h"
 #include "ui/keyboard_input.h"
+#include "ui/messages.h"
 #include "ui/screen.h"
 
 namespace {
@@ -51,17 +52,6 @@ int negative_defect(const AttributesHeader& header) {
     for (int k = 1; k <= count; ++k)
         if (header.defects[k].c_bar < NEGATIVE || header.defects[k].u_bar < NEGATIVE) return k;
     return 0;
-}
-
-void show_rule_message(const char* text) {
-    int colour = (g_text_bg == 4 || g_settings.screen_type == SCREEN_NONE ||
-                  g_settings.screen_type == SCREEN_BW_COMPOSITE)
-                     ? 15
-                     : 12;
-    clear_line(23);
-    cursor_ctl(23, 30, CUR_SET);
-    put_string_colour(text, colour, g_text_bg);
-    beep();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 
@@ -450,6 +451,8 @@ int reading_width(const VariablesHeader& header) {
 int variables_record_length(const VariablesHeader& header) {
     return static_cast<int>(SAMPLE_HEAD_SIZE) + header.sample_size * reading_width(header);
 }
+
+bool fits_int16(long value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
 int16_t saturate_int16(double value) {
     if (std::isnan(value)) return 0;

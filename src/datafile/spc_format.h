@@ -165,6 +165,8 @@ bool is_deleted(int16_t note);
 int reading_width(const VariablesHeader& header);
 // 16 + sample_size x reading_width.
 int variables_record_length(const VariablesHeader& header);
+// An int16 header field can hold the value (-32768 to 32767).
+bool fits_int16(long value);
 // A stored value as it goes into an int16 or int32 slot: truncated toward zero, saturated at
 // the type's largest magnitude with the value's sign.
 int16_t saturate_int16(double value);

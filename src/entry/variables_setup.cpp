@@ -32,7 +32,6 @@ constexpr int HEADER_FIRST = 1, HEADER_LAST = 6;
 constexpr int HELP_LINE_ENTRY = 10, HELP_LINE_CHART = 2, HELP_LINE_PRINT = 12,
               HELP_LINE_CHOICE = 4;
 
-constexpr int MESSAGE_ROW = 23, MESSAGE_COL = 30;
 constexpr int REAL_CHARS = 9, MEAN_CHARS = 11, SHOWN_DECIMALS = 4;
 constexpr int UNITS_CHARS = 10;
 
@@ -326,18 +325,6 @@ void show_field_value(const Field& field, VariablesHeader& header, JobValues& jo
     show_value(field.slot, field.row, field.col, blank_cells(field), header, job);
 }
 
-// The message of a failed rule, on row 23 in the colour of the error messages.
-void show_rule_message(const char* text) {
-    int colour = (g_text_bg == 4 || g_settings.screen_type == SCREEN_NONE ||
-                  g_settings.screen_type == SCREEN_BW_COMPOSITE)
-                     ? 15
-                     : 12;
-    clear_line(MESSAGE_ROW);
-    cursor_ctl(MESSAGE_ROW, MESSAGE_COL, CUR_SET);
-    put_string_colour(text, colour, g_text_bg);
-    beep();
-}
-
 struct RuleInput {
     Screen screen;
     int start_group, end_group, cells;
@@ -400,7 +387,6 @@ constexpr Rule RULES[] = {
      "Invalid number of cells (<4 or >20)", 12},
 };
 
-bool fits_int16(long value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
 // Edits a number field: a value the field's type cannot hold is refused and typed again.
 int edit_integer(const Field& field, VariablesHeader& header, JobValues& job) {

@@ -205,13 +205,19 @@ int ask_on_row_24(int kind) {
     return 0;
 }
 
+// Messages stand out in bright white on a red background or a screen without colour, else in
+// bright red.
+int message_colour() {
+    return (g_text_bg == 4 || g_settings.screen_type == SCREEN_NONE ||
+            g_settings.screen_type == SCREEN_BW_COMPOSITE)
+               ? 15
+               : 12;
+}
+
 // The message line of row 23: the DOS error code when there is one, the text blinking, and
 // "Press any key to continue." until a key is pressed.
 void show_message_line(const char* text, int dos_error) {
-    int colour = (g_text_bg == 4 || g_settings.screen_type == SCREEN_NONE ||
-                  g_settings.screen_type == SCREEN_BW_COMPOSITE)
-                     ? 15
-                     : 12;
+    const int colour = message_colour();
     beep();
     move_to(23, 1);
     if (dos_error != 0) {
@@ -239,6 +245,13 @@ const char* error_text(int n) {
 void show_error(int n) { show_message_line(error_text(n), pc::dos_last_error()); }
 
 void show_error_text(const char* text) { show_message_line(text, 0); }
+
+void show_rule_message(const char* text) {
+    clear_line(23);
+    move_to(23, 30);
+    put_string_colour(text, message_colour(), g_text_bg);
+    beep();
+}
 
 const char* help_line_text(int n) {
     if (n < 0 || n > 12) return "";

@@ -28,6 +28,9 @@ constexpr int ASK_PATH = 0, ASK_FILE = 2, ASK_PRESS_KEY = 3, ASK_PRINTER_READY =
 // The text of message n (message 0 for a number outside 1-40).
 const char* error_text(int n);
 void show_error(int n);
+// A form's validation message: on row 23 from column 30 in the colour of the error messages,
+// with the bell; it does not wait for a key.
+void show_rule_message(const char* text);
 // A message of its own on row 23, shown as show_error shows the numbered ones (no DOS error
 // code); at most 35 characters.
 void show_error_text(const char* text);

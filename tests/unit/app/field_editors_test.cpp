@@ -119,7 +119,7 @@ TEST(InputReal, NumbersAndTheCalculator) {
         const char* keys;
         double start, value;
         int end_key, bells;
-        const char* shown;  // the 8 cells of the field afterwards
+        const char* shown;  // the 8 cells of the field afterwards; it showed "87654321"
     };
     const Case cases[] = {
         {"12*3{ENTER}", 0, 36, KEY_ENTER, 0, "   36.00"},
@@ -134,10 +134,10 @@ TEST(InputReal, NumbersAndTheCalculator) {
         {"-2.5{ENTER}", 7, -2.5, KEY_ENTER, 0, "-2.5    "},
         {"1.2.3{ENTER}", 7, 1.2, KEY_ENTER, 0, "1.2.3   "},
         {"12x{F10}", 7, 12, KEY_F10, 1, "12      "},
-        {"{ESC}", 7, 7, KEY_ESC, 0, "        "},
+        {"{ESC}", 7, 7, KEY_ESC, 0, "87654321"},
     };
     for (const Case& c : cases) {
-        start_field(8);
+        start_field(8, "87654321");
         test::type(c.keys);
         double value = c.start;
         int end_key = 0;

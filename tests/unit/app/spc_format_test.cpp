@@ -267,4 +267,10 @@ TEST(Readings, TruncatedTowardZeroAndSaturated) {
     }
 }
 
+// The set-up screens refuse a typed value that an int16 field cannot hold, at both edges.
+TEST(HeaderFields, Int16FieldsHoldTheirRangeOnly) {
+    for (long v : {-32768L, -1L, 0L, 32767L}) EXPECT_TRUE(fits_int16(v)) << v;
+    for (long v : {-32769L, 32768L, -99999L, 99999L}) EXPECT_FALSE(fits_int16(v)) << v;
+}
+
 }  // namespace

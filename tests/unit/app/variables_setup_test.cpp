@@ -421,6 +421,8 @@ TEST_F(VariablesSetup, ValuesBeyondTheFieldsTypeAreRefused) {
         {JOB_ENTER_DATA, 14, "9999", false, 9999, 15},
         {JOB_ENTER_DATA, 14, "-999", false, -999, 15},
         {JOB_ENTER_DATA, 15, "99", false, 99, CODE_PGDN},
+        // A five-character field cannot hold a value below -9999: the lowest that can be typed.
+        {JOB_CHART_DATA, 12, "-9999", false, -9999, 13},
         {JOB_CHART_DATA, 12, "40000", true, 7, 13},
         {JOB_CHART_DATA, 13, "99999", true, 7, CODE_PGDN},
         {JOB_PROCESS_STUDY, 13, "32768", true, 7, 14},

@@ -83,6 +83,11 @@ TEST_F(Machine, TeletypeMovesTheCursorAndScrollsAtTheBottom) {
     EXPECT_EQ(text_byte(0xB800, 23, 79, 80, 1), 0x07) << "teletype keeps the attribute";
     EXPECT_EQ(text_byte(0xB800, 24, 0, 80, 0), ' ');
     EXPECT_EQ(text_byte(0xB800, 0, 0, 80, 0), ' ') << "row 0 scrolled away";
+    EXPECT_EQ(text_byte(0xB800, 0, 0, 80, 1), 0x07) << "with its attribute";
+    EXPECT_EQ(text_byte(0xB800, 23, 0, 80, 1), 0x4E) << "an attribute moves up with its cell";
+    // The new line takes the attribute of the cell under the cursor when it scrolled.
+    EXPECT_EQ(text_byte(0xB800, 24, 0, 80, 1), 0x4E);
+    EXPECT_EQ(text_byte(0xB800, 24, 79, 80, 1), 0x4E);
 
     pc::video_teletype('a', 0);
     pc::video_teletype('b', 0);
