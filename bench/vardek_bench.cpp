@@ -2,8 +2,9 @@
 // window, taking a snapshot, the whole start of the program up to the main menu, the statistics
 // of a large process study, a chart frame shown in a terminal as braille and as sixel (time
 // and bytes sent a frame), gathering a Pareto list from many attributes files, the ASCII
-// import and export of a full variables file, the virtual printer's PDF of printed charts, and
-// opening and printing the Xbar and R chart of a file of 6553 samples.
+// import and export of a full variables file, the virtual printer's PDF of printed charts,
+// opening and printing the Xbar and R chart of a file of 6553 samples, the control limits alone
+// over that file, and keys typed into the entry grid.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 #include "console/terminal_console.h"
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
+#include "entry/variables_entry.h"
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"
 #include "maintenance/ascii_exchange.h"
@@ -516,6 +518,80 @@ void BM_PrintChartPage(benchmark::State& state) {
     delete bitmap;
 }
 BENCHMARK(BM_PrintChartPage)->Unit(benchmark::kMillisecond);
+
+// The control limits alone over the largest file a variables file can be: every one of the
+// 6553 groups of 10 readings read through the sample transfer, its mean and range taken.
+void BM_ChartLimitsLargestFile(benchmark::State& state) {
+    LargeChartFile big("/dev/null");
+    if (!big.file) {
+        state.SkipWithError("no file");
+        return;
+    }
+    const int groups = big.variables.reading_count / big.variables.sample_size;
+    for (auto _ : state) {
+        ChartLimits limits{};
+        int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
+        if (compute_chart_limits(big.file, big.variables, CHART_XBAR_R, 16, limits, 1, groups,
+                                 palette, 1) != 0) {
+            state.SkipWithError("no limits");
+            break;
+        }
+        benchmark::DoNotOptimize(limits);
+    }
+}
+BENCHMARK(BM_ChartLimitsLargestFile)->Unit(benchmark::kMillisecond);
+
+// Keys typed into the variables entry grid: one session over a file of 100 samples of 10
+// readings (decimals 2) that types 20 new samples (ENTER on the time and the date, ten
+// two-digit readings: 22 keys each, every sample committed to the file) and leaves with F10.
+// "per_key" is the time of one key, the start and the end of the grid included.
+void BM_GridKey(benchmark::State& state) {
+    constexpr int SAMPLES = 100, SIZE = 10, TYPED = 20;
+    const fs::path dir = fs::temp_directory_path() / ("vardek-grid-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const SpcFileHeader header = new_spc_file_header(KIND_VARIABLES);
+    VariablesHeader start = new_variables_header();
+    start.decimals = 2;
+    start.sample_size = SIZE;
+    start.reading_count = uint16_t(SAMPLES * SIZE);
+    std::string bytes;
+    auto put = [&bytes](const auto& part) { bytes.append(part.begin(), part.end()); };
+    put(encode_spc_file_header(header));
+    put(encode_variables_header(start));
+    for (int k = 0; k < SAMPLES; ++k) {
+        put(encode_sample_head(SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}}));
+        for (int j = 0; j < SIZE; ++j) bytes.append({char(10 + j), 0});
+    }
+    fresh_program_on_drive_d(dir, "GRID");
+    std::vector<pc::KeyEvent> keys = {pc::key_for_char('n')};
+    for (int k = 0; k < TYPED; ++k) {
+        keys.push_back(key("ENTER"));
+        keys.push_back(key("ENTER"));
+        for (int j = 0; j < SIZE; ++j) {
+            keys.push_back(pc::key_for_char(uint8_t('1' + j % 9)));
+            keys.push_back(pc::key_for_char('5'));
+        }
+    }
+    keys.push_back(key("F10"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(dir / "GRID.SPC", std::ios::binary) << bytes;
+        pc::DosFile* file = pc::dos_open("D:\\GRID.SPC", pc::OpenMode::read_write);
+        g_console.keys.assign(keys.begin(), keys.end());
+        VariablesHeader variables = start;
+        state.ResumeTiming();
+        const int result = enter_variables_data(file, header, variables);
+        state.PauseTiming();
+        pc::dos_close(file);
+        if (result != 0 || variables.reading_count != (SAMPLES + TYPED) * SIZE)
+            state.SkipWithError("samples missing");
+        state.ResumeTiming();
+    }
+    state.counters["per_key"] = benchmark::Counter(
+        double(keys.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_GridKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
