@@ -13,6 +13,7 @@
 #include "datafile/block_io.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
+#include "entry/attributes_entry.h"
 #include "entry/variables_entry.h"
 #include "entry/variables_setup.h"
 #include "maintenance/ascii_exchange.h"
@@ -74,8 +75,11 @@ void run_job(FileJob& state) {
                                  state.start_group, state.end_group, state.output,
                                  g_calc_means, g_grid);
             break;
+        case KIND_ATTRIBUTES * 100 + JOB_ENTER_DATA:
+            enter_attributes_data(state.file, state.attribute_setup.chart_type, state.header,
+                                  state.attributes);
+            break;
         case KIND_VARIABLES * 100 + JOB_PROCESS_STUDY:    // process study and histogram
-        case KIND_ATTRIBUTES * 100 + JOB_ENTER_DATA:      // attributes entry grid
         case KIND_ATTRIBUTES * 100 + JOB_CHART_DATA:      // attribute chart screen
             break;
         case KIND_VARIABLES * 100 + JOB_PRINT_DATA:

@@ -1,6 +1,6 @@
-// The variables sample transfer (packed records on disk, doubles in memory) and the checked
-// reading of a data file's headers. Every buffer comes from the machine's allocator, so that a
-// test can make it fail.
+// The variables sample transfer (packed records on disk, doubles in memory), the attributes
+// record transfer and the checked reading of a data file's headers. Every buffer comes from
+// the machine's allocator, so that a test can make it fail.
 #include "datafile/sample_io.h"
 
 #include <cassert>
@@ -164,6 +164,35 @@ int transfer_samples(pc::DosFile* file, const VariablesHeader& header, Variables
         std::memcpy(record + SAMPLE_HEAD_SIZE, values.get(), value_bytes);
     }
     return write_block(file, records.get(), std::size_t(record_length), position, count);
+}
+
+int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, long first,
+                               long count, int direction) {
+    assert(direction == TRANSFER_READ || direction == TRANSFER_WRITE);
+    assert(samples != nullptr && count >= 1 && first >= 1);
+    Buffer records(std::size_t(count) * ATTRIBUTES_SAMPLE_SIZE);
+    if (!records.get()) {
+        show_error(ERR_NO_MEMORY);
+        return -1;
+    }
+    const long position = attributes_record_position(first);
+    AttributesSampleBytes bytes;
+    if (direction == TRANSFER_READ) {
+        if (read_block(file, records.get(), ATTRIBUTES_SAMPLE_SIZE, position, count) != 0) {
+            show_error(ERR_SPC_READ);
+            return -1;
+        }
+        for (long i = 0; i < count; ++i) {
+            std::memcpy(bytes.data(), records.get() + i * ATTRIBUTES_SAMPLE_SIZE, bytes.size());
+            samples[i] = decode_attributes_sample(bytes);
+        }
+        return 0;
+    }
+    for (long i = 0; i < count; ++i) {
+        bytes = encode_attributes_sample(samples[i]);
+        std::memcpy(records.get() + i * ATTRIBUTES_SAMPLE_SIZE, bytes.data(), bytes.size());
+    }
+    return write_block(file, records.get(), ATTRIBUTES_SAMPLE_SIZE, position, count);
 }
 
 int read_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {

@@ -1,5 +1,6 @@
 // Moving variables samples between their packed records on disk and the 96-byte samples in
-// memory, and reading a data file's headers with the checks that keep a damaged file out.
+// memory, attributes samples between their records and memory, and reading a data file's
+// headers with the checks that keep a damaged file out.
 #pragma once
 
 #include "datafile/spc_format.h"
@@ -16,6 +17,13 @@ constexpr int TRANSFER_READ = 0, TRANSFER_WRITE = 1;
 // the samples as they were.
 int transfer_samples(pc::DosFile* file, const VariablesHeader& header, VariablesSample* samples,
                      long position, int record_length, long count, int direction);
+
+// Reads (TRANSFER_READ) count consecutive attributes records from record `first` (1-based) on
+// into samples[0..count-1], or writes (TRANSFER_WRITE) samples[0..count-1] there in one block.
+// Returns 0 or -1 after the failure was reported ("Insufficient memory.", "SPC file read
+// error.", "Error writting to file."); a failed read leaves the samples as they were.
+int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, long first,
+                               long count, int direction);
 
 // The headers of a data file as read by read_data_file_headers: the common header and the
 // kind header that its type mark names.

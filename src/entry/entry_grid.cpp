@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int FIRST_LINE_COL = 8;     // the line left of the first sample column
-constexpr int HORIZONTAL_ROWS[] = {8, 19};
+constexpr int VARIABLES_FIRST_COL = 9;
+constexpr int VARIABLES_RULE_ROWS[2] = {8, 19};
 constexpr int LAST_COLUMN_ROW = 21;   // the lowest row of a sample column's cells
 constexpr uint8_t V_LINE = 0xBA, H_LINE = 0xCD, CROSS = 0xCE, TEE_DOWN = 0xCB, TEE_UP = 0xCA,
                   TEE_RIGHT = 0xCC, TEE_LEFT = 0xB9;
@@ -45,25 +45,27 @@ void put_at(int row, int col, const char* text) {
     put_string(text);
 }
 
+bool is_rule_row(const GridShape& shape, int row) {
+    return row == shape.rule_rows[0] || row == shape.rule_rows[1];
+}
+
 // The box with its column lines: each runs from the top frame to the bottom frame and crosses
-// the two horizontal lines.
-void draw_grid_box(int column_width) {
+// the two horizontal lines; none is drawn beside the right frame.
+void draw_grid_box(const GridShape& shape) {
     const ColourTriple& colours = grid_colours();
     const Window box{GRID_TOP, 1, GRID_BOTTOM, 80, colours.text_fg, colours.text_bg, -1,
                      colours.frame_fg, colours.text_bg, BOX_DOUBLE};
     draw_box(box);
-    for (int row : HORIZONTAL_ROWS) {
+    for (int row : shape.rule_rows) {
         cursor_ctl(row, 2, CUR_SET);
         put_chars(78, H_LINE, colours.frame_fg, colours.text_bg);
         put_frame_char(row, 1, TEE_RIGHT);
         put_frame_char(row, 80, TEE_LEFT);
     }
-    for (int col = FIRST_LINE_COL; col < 80; col += column_width) {
+    for (int col = shape.first_col - 1; col < 79; col += shape.width) {
         put_frame_char(GRID_TOP, col, TEE_DOWN);
-        for (int row = GRID_TOP + 1; row < GRID_BOTTOM; ++row) {
-            const bool crossing = row == HORIZONTAL_ROWS[0] || row == HORIZONTAL_ROWS[1];
-            put_frame_char(row, col, crossing ? CROSS : V_LINE);
-        }
+        for (int row = GRID_TOP + 1; row < GRID_BOTTOM; ++row)
+            put_frame_char(row, col, is_rule_row(shape, row) ? CROSS : V_LINE);
         put_frame_char(GRID_BOTTOM, col, TEE_UP);
     }
 }
@@ -113,9 +115,16 @@ int grid_samples_per_page(int column_width) {
 long grid_page_first(int page, int per_page) { return long(page - 1) * per_page + 1; }
 int grid_page_of(long s, int per_page) { return int((s - 1) / per_page) + 1; }
 int grid_column_of(long s, int per_page) { return int((s - 1) % per_page) + 1; }
-int grid_column_col(int column, int column_width) { return 9 + (column - 1) * column_width; }
+GridShape variables_grid_shape(int column_width) {
+    return GridShape{VARIABLES_FIRST_COL, column_width, column_width - 1,
+                     {VARIABLES_RULE_ROWS[0], VARIABLES_RULE_ROWS[1]}};
+}
 
-void draw_empty_grid(const SpcFileHeader& header, int column_width, const GridLabel* labels,
+int grid_column_col(int column, const GridShape& shape) {
+    return shape.first_col + (column - 1) * shape.width;
+}
+
+void draw_empty_grid(const SpcFileHeader& header, const GridShape& shape, const GridLabel* labels,
                      int label_count, int extra_key) {
     const ColourTriple& colours = grid_colours();
     g_text_fg = colours.text_fg;
@@ -123,7 +132,7 @@ void draw_empty_grid(const SpcFileHeader& header, int column_width, const GridLa
     clear_screen();
     show_grid_header(header);
     put_at(1, 70, "Page #");
-    draw_grid_box(column_width);
+    draw_grid_box(shape);
     for (int i = 0; i < label_count; ++i) {
         cursor_ctl(labels[i].row, GRID_LABEL_COL, CUR_SET);
         put_string_colour(labels[i].text, colours.frame_fg, colours.text_bg);
@@ -155,41 +164,50 @@ void put_cell(int row, int col, int cells, const char* text) {
 
 bool has_note(int16_t note) { return note != 0 && note != NOTE_DELETED_EMPTY; }
 
-void show_sample_number(int column, int column_width, const SampleHead& head) {
-    const int col = grid_column_col(column, column_width);
+void show_sample_number(int column, const GridShape& shape, const SampleHead& head) {
+    const int col = grid_column_col(column, shape);
     char text[16];
     if (is_deleted(head.note))
         std::snprintf(text, sizeof text, "********");
     else
         std::snprintf(text, sizeof text, "%5d   ", head.sample_no);
-    put_cell(GRID_ROW_SAMPLE, col, column_width - 1, text);
+    put_cell(GRID_ROW_SAMPLE, col, shape.width - 1, text);
 }
 
-void show_sample_time(int column, int column_width, const SampleHead& head) {
+void show_sample_time(int column, const GridShape& shape, const SampleHead& head) {
     char text[16] = "";
     if (head.time.hour != NO_TIME_HOUR)
         format_time(head.time.hour, head.time.minute, head.time.second, text);
-    put_cell(GRID_ROW_TIME, grid_column_col(column, column_width), column_width - 1, text);
+    put_cell(GRID_ROW_TIME, grid_column_col(column, shape), shape.width - 1, text);
 }
 
-void show_sample_date(int column, int column_width, const SampleHead& head) {
+void show_sample_date(int column, const GridShape& shape, const SampleHead& head) {
     char text[16] = "";
     if (head.date.month != NO_DATE_MONTH)
         format_date(head.date.month, head.date.day, head.date.year, text);
-    put_cell(GRID_ROW_DATE, grid_column_col(column, column_width), column_width - 1, text);
+    put_cell(GRID_ROW_DATE, grid_column_col(column, shape), shape.width - 1, text);
 }
 
-void show_sample_stamp(int column, int column_width, const SampleHead& head) {
-    show_sample_time(column, column_width, head);
-    show_sample_date(column, column_width, head);
+void show_sample_stamp(int column, const GridShape& shape, const SampleHead& head) {
+    show_sample_time(column, shape, head);
+    show_sample_date(column, shape, head);
 }
 
-void clear_sample_column(int column, int column_width) {
-    const int col = grid_column_col(column, column_width);
+void show_sample_head(int column, const GridShape& shape, const SampleHead& head) {
+    show_sample_number(column, shape, head);
+    if (has_note(head.note)) {
+        cursor_ctl(GRID_ROW_SAMPLE, grid_column_col(column, shape), CUR_SET);
+        mark_cells(shape.note_cells, MARK_REVERSE);
+    }
+    show_sample_stamp(column, shape, head);
+}
+
+void clear_sample_column(int column, const GridShape& shape) {
+    const int col = grid_column_col(column, shape);
     for (int row = GRID_ROW_SAMPLE; row <= LAST_COLUMN_ROW; ++row) {
-        if (row == HORIZONTAL_ROWS[0] || row == HORIZONTAL_ROWS[1]) continue;
+        if (is_rule_row(shape, row)) continue;
         cursor_ctl(row, col, CUR_SET);
-        put_chars(column_width - 1, ' ', g_text_fg, g_text_bg);
+        put_chars(shape.width - 1, ' ', g_text_fg, g_text_bg);
     }
 }
 
@@ -206,6 +224,25 @@ void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head)
         return;
     }
     add_time(&head->time, &head->date, TimeValue{0, int16_t(interval), 0});
+}
+
+int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
+                      const int* end_keys) {
+    assert(head && end_keys);
+    for (;;) {
+        cursor_ctl(time_row ? GRID_ROW_TIME : GRID_ROW_DATE, grid_column_col(column, shape), CUR_SET);
+        int end_key = 0;
+        int valid = 0;
+        if (time_row) {
+            valid = input_time(&head->time, &end_key, end_keys);
+            show_sample_time(column, shape, *head);
+        } else {
+            valid = input_date(&head->date, &end_key, end_keys);
+            show_sample_date(column, shape, *head);
+        }
+        if (valid == 0) return end_key;
+        beep();
+    }
 }
 
 bool save_grid_copy(GridCopy* copy) {
@@ -229,7 +266,7 @@ void drop_grid_copy(GridCopy* copy) {
     copy->cells = nullptr;
 }
 
-bool handle_grid_key(int key, int column, int column_width, int extra_key, SampleHead* head,
+bool handle_grid_key(int key, int column, const GridShape& shape, int extra_key, SampleHead* head,
                      bool* head_changed) {
     *head_changed = false;
     switch (key) {
@@ -245,8 +282,8 @@ bool handle_grid_key(int key, int column, int column_width, int extra_key, Sampl
                 *head_changed = true;
                 if (!had_note) {
                     const int row = cursor_ctl(0, 0, CUR_ROW), col = cursor_ctl(0, 0, CUR_COL);
-                    cursor_ctl(GRID_ROW_SAMPLE, grid_column_col(column, column_width), CUR_SET);
-                    mark_cells(column_width - 1, MARK_REVERSE);
+                    cursor_ctl(GRID_ROW_SAMPLE, grid_column_col(column, shape), CUR_SET);
+                    mark_cells(shape.note_cells, MARK_REVERSE);
                     cursor_ctl(row, col, CUR_SET);
                 }
             }

@@ -22,31 +22,46 @@ long grid_page_first(int page, int per_page);
 // The page and the column of sample s.
 int grid_page_of(long s, int per_page);
 int grid_column_of(long s, int per_page);
+
+// Where a grid's sample columns lie: the screen column of the first one, the columns from one
+// to the next (a column line between them), the cells of a sample number reversed for a note,
+// and the rows of the two horizontal lines.
+struct GridShape {
+    int first_col;
+    int width;
+    int note_cells;
+    int rule_rows[2];
+};
+// The variables grid: columns from screen column 9, lines at rows 8 and 19.
+GridShape variables_grid_shape(int column_width);
+
 // Screen column where sample column c (1-based) starts.
-int grid_column_col(int column, int column_width);
+int grid_column_col(int column, const GridShape& shape);
 
 // The empty grid: header rows 1 to 3, the box with the column lines and the two horizontal
-// lines (rows 8 and 19), the row labels given (at column 2 of their rows, label colours), the
-// key bar. `extra_key` is a further function key the grid shows (7 for the attributes grid's
-// F7), or 0. The text colours are set to the data-entry colours first.
+// lines, the row labels given (at column 2 of their rows, label colours), the key bar.
+// `extra_key` is a further function key the grid shows (7 for the attributes grid's F7), or 0.
+// The text colours are set to the data-entry colours first.
 struct GridLabel {
     int row;
     const char* text;
 };
-void draw_empty_grid(const SpcFileHeader& header, int column_width, const GridLabel* labels,
+void draw_empty_grid(const SpcFileHeader& header, const GridShape& shape, const GridLabel* labels,
                      int label_count, int extra_key);
 void show_grid_page_number(int page);
 // The key bar with the AUTO and PLOT toggles as they stand.
 void draw_grid_key_bar(int extra_key);
 
-// The three head cells of a sample column: its number ("********" when deleted, the cell
-// reversed when the sample has a note), its time and date (blank when none was recorded).
-void show_sample_number(int column, int column_width, const SampleHead& head);
-void show_sample_stamp(int column, int column_width, const SampleHead& head);
-void show_sample_time(int column, int column_width, const SampleHead& head);
-void show_sample_date(int column, int column_width, const SampleHead& head);
+// The three head cells of a sample column: its number ("********" when deleted), its time and
+// date (blank when none was recorded); show_sample_head draws all three on a column of the
+// empty grid, the number cell reversed when the sample has a note.
+void show_sample_number(int column, const GridShape& shape, const SampleHead& head);
+void show_sample_stamp(int column, const GridShape& shape, const SampleHead& head);
+void show_sample_time(int column, const GridShape& shape, const SampleHead& head);
+void show_sample_date(int column, const GridShape& shape, const SampleHead& head);
+void show_sample_head(int column, const GridShape& shape, const SampleHead& head);
 // Blanks every cell of a column from row 5 to row 21.
-void clear_sample_column(int column, int column_width);
+void clear_sample_column(int column, const GridShape& shape);
 // Writes text on `cells` cells from (row, col), cut to them and padded with spaces.
 void put_cell(int row, int col, int cells, const char* text);
 
@@ -56,6 +71,11 @@ bool has_note(int16_t note);
 // The automatic time stamp: `interval` minutes after the previous sample, carried over
 // midnight into the date; a previous sample without a time or a date gives the clock's.
 void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head);
+
+// Edits the time (time_row) or the date of a column's sample until it is valid, beeping at an
+// invalid one, the cell redrawn after each try: the key of end_keys that ended it.
+int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
+                      const int* end_keys);
 
 // A copy of the text screen, for putting the empty grid back before each page.
 struct GridCopy {
@@ -69,7 +89,7 @@ void drop_grid_copy(GridCopy* copy);
 // The keys both grids handle the same way in every row of a column: F2 (AUTO), F3 (the note of
 // `head`, its number cell reversed when it gets one), F4 (print screen), F9 (PLOT). Returns
 // true when the key was one of them; *head_changed tells that the note word changed.
-bool handle_grid_key(int key, int column, int column_width, int extra_key, SampleHead* head,
+bool handle_grid_key(int key, int column, const GridShape& shape, int extra_key, SampleHead* head,
                      bool* head_changed);
 
 // Moves records s..count of a file one record later (from the end backwards, in blocks of

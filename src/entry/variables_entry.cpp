@@ -58,6 +58,7 @@ struct Grid {
     const SpcFileHeader& header;
     VariablesHeader& v;
     int n = 0, width = 0, per_page = 0, record_length = 0;
+    GridShape shape{};
     long count = 0;  // samples in the file (committed)
     int page = 1, column = 1;
     long s = 1;      // the current sample's number
@@ -79,7 +80,7 @@ long committed_on_page(const Grid& g) {
 }
 bool on_new_sample(const Grid& g) { return g.s == g.count + 1; }
 VariablesSample& current(Grid& g) { return g.samples[g.column - 1]; }
-int column_col(const Grid& g, int column) { return grid_column_col(column, g.width); }
+int column_col(const Grid& g, int column) { return grid_column_col(column, g.shape); }
 
 Window grid_frame() {
     const ColourTriple& colours = g_settings.colours[COL_DATA_ENTRY];
@@ -116,16 +117,6 @@ int show_statistics(const Grid& g, int column) {
     return 0;
 }
 
-void show_head(const Grid& g, int column) {
-    const SampleHead& head = g.samples[column - 1].head;
-    show_sample_number(column, g.width, head);
-    if (has_note(head.note)) {
-        cursor_ctl(GRID_ROW_SAMPLE, column_col(g, column), CUR_SET);
-        mark_cells(g.width - 1, MARK_REVERSE);
-    }
-    show_sample_stamp(column, g.width, head);
-}
-
 // The empty grid back, then every committed sample of the page.
 int draw_page(Grid& g) {
     restore_grid_copy(g.copy);
@@ -133,7 +124,7 @@ int draw_page(Grid& g) {
     show_grid_page_number(g.page);
     if (g.asked) show_help_line(grid_frame(), HELP_LINE_PAGES);
     for (int column = 1; column <= committed_on_page(g); ++column) {
-        show_head(g, column);
+        show_sample_head(column, g.shape, g.samples[column - 1].head);
         for (int i = 0; i < g.n; ++i) show_reading(g, column, i);
         if (show_statistics(g, column) != 0) return -1;
     }
@@ -178,8 +169,8 @@ VariablesSample fresh_sample(long number) {
 // The cursor's column becomes the new sample: blank but for its number.
 void start_new_sample(Grid& g) {
     current(g) = fresh_sample(g.s);
-    clear_sample_column(g.column, g.width);
-    show_sample_number(g.column, g.width, current(g).head);
+    clear_sample_column(g.column, g.shape);
+    show_sample_number(g.column, g.shape, current(g).head);
 }
 
 // The time and date of the previous sample plus the interval: false after a read failure.
@@ -192,29 +183,14 @@ bool stamp_automatically(Grid& g) {
         return false;
     }
     auto_time_stamp(previous.head, g.v.interval, &current(g).head);
-    show_sample_stamp(g.column, g.width, current(g).head);
+    show_sample_stamp(g.column, g.shape, current(g).head);
     return true;
 }
 
 // Edits the time or the date until it is valid: the key that ended it.
 int edit_stamp(Grid& g, Step step, bool fresh) {
-    SampleHead& head = current(g).head;
-    const int* keys = fresh ? NEW_STAMP_KEYS : STAMP_KEYS;
-    const int row = step == Step::time ? GRID_ROW_TIME : GRID_ROW_DATE;
-    for (;;) {
-        cursor_ctl(row, column_col(g, g.column), CUR_SET);
-        int end_key = 0;
-        int valid = 0;
-        if (step == Step::time) {
-            valid = input_time(&head.time, &end_key, keys);
-            show_sample_time(g.column, g.width, head);
-        } else {
-            valid = input_date(&head.date, &end_key, keys);
-            show_sample_date(g.column, g.width, head);
-        }
-        if (valid == 0) return end_key;
-        beep();
-    }
+    return edit_sample_stamp(g.column, g.shape, &current(g).head, step == Step::time,
+                             fresh ? NEW_STAMP_KEYS : STAMP_KEYS);
 }
 
 // Edits reading i until it fits its slot: the key that ended it.
@@ -315,7 +291,7 @@ Move edit_sample_column(Grid& g) {
                 break;
             case KEY_F5:
                 current(g).head.note = toggle_deleted(current(g).head.note);
-                show_sample_number(g.column, g.width, current(g).head);
+                show_sample_number(g.column, g.shape, current(g).head);
                 if (!fresh && write_current(g) != 0) return Move::fail;
                 break;
             case KEY_F6:
@@ -329,7 +305,7 @@ Move edit_sample_column(Grid& g) {
             default: {
                 bool note_changed = false;
                 const bool handled =
-                    handle_grid_key(key, g.column, g.width, 0, &current(g).head, &note_changed);
+                    handle_grid_key(key, g.column, g.shape, 0, &current(g).head, &note_changed);
                 assert(handled && "an end key without a meaning in the grid");
                 (void)handled;
                 if (note_changed && !fresh && write_current(g) != 0) return Move::fail;
@@ -428,7 +404,7 @@ int run_grid(Grid& g) {
                 break;
             case Move::left:
                 // A new sample left before it was completed is dropped.
-                if (on_new_sample(g)) clear_sample_column(g.column, g.width);
+                if (on_new_sample(g)) clear_sample_column(g.column, g.shape);
                 auto_off();
                 if (g.column == 1) {
                     if (turn_page(g, -1) != 0) return -1;
@@ -454,7 +430,7 @@ int run_grid(Grid& g) {
 }
 
 void draw_variables_grid(const Grid& g) {
-    draw_empty_grid(g.header, g.width, ROW_LABELS, int(std::size(ROW_LABELS)), 0);
+    draw_empty_grid(g.header, g.shape, ROW_LABELS, int(std::size(ROW_LABELS)), 0);
     char text[16];
     std::snprintf(text, sizeof text, "Zero=%-4d", g.v.base);
     cursor_ctl(2, 70, CUR_SET);
@@ -515,6 +491,7 @@ int enter_variables_data(pc::DosFile* file, const SpcFileHeader& header,
     Grid g(file, header, variables);
     g.n = variables.sample_size;
     g.width = variables_column_width(variables);
+    g.shape = variables_grid_shape(g.width);
     g.per_page = grid_samples_per_page(g.width);
     g.record_length = variables_record_length(variables);
 

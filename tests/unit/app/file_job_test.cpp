@@ -204,9 +204,11 @@ TEST_F(FileJob, EscOnAnExistingFileLeavesItAsItWas) {
 TEST_F(FileJob, F10OrPgDnWithYesSaveTheNewFilesHeaders) {
     for (const char* accept : {"{F10}", "{PGDN}"}) {
         std::filesystem::remove(path("NEW.spc"));
-        // Attributes: the header fields alone, then accepted.
+        // Attributes: the header fields alone, then accepted; PgDn opens the entry grid,
+        // which ESC leaves at once.
+        const bool grid = std::string(accept) == "{PGDN}";
         run(KIND_ATTRIBUTES, JOB_ENTER_DATA, DEST_SCREEN,
-            std::string("NEW{ENTER}PART 7{ENTER}") + accept + "y");
+            std::string("NEW{ENTER}PART 7{ENTER}") + accept + "y" + (grid ? "{ESC}" : ""));
         SpcFileHeader header = new_spc_file_header(2);
         std::strcpy(header.header_values[0], "PART 7");
         Bytes expected;
