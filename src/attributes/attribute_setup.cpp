@@ -317,7 +317,7 @@ void edit_manual_scale(AttributesHeader& header) {
 bool run_function_key(int code, const AttributeSetup& setup, AttributesHeader& header) {
     switch (code) {
         case KEY_F2:
-            g_calc_means = !g_calc_means;
+            *setup.calc_averages = !*setup.calc_averages;
             flip_toggle_mark(CALC_COL);
             return true;
         case KEY_F3:
@@ -334,11 +334,11 @@ bool run_function_key(int code, const AttributeSetup& setup, AttributesHeader& h
             edit_manual_scale(header);
             return true;
         case KEY_F5:
-            g_avg_n = !g_avg_n;
+            *setup.use_average_n = !*setup.use_average_n;
             flip_toggle_mark(AVGN_COL);
             return true;
         case KEY_F6:
-            g_grid = !g_grid;
+            *setup.show_grid = !*setup.show_grid;
             flip_toggle_mark(GRID_COL);
             return true;
         default:

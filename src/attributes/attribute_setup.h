@@ -3,6 +3,7 @@
 #pragma once
 
 #include "datafile/spc_format.h"
+#include "ui/globals.h"
 
 constexpr int CHART_P = 4, CHART_NP = 5, CHART_C = 6, CHART_U = 7;
 constexpr int SETUP_FIELD_CHART_TYPE = 7, SETUP_FIELD_FIRST = 11, SETUP_FIELD_LAST = 12,
@@ -15,6 +16,11 @@ struct AttributeSetup {
     int chart_type;       // CHART_P .. CHART_U
     int first, last;      // groups the averages are computed from
     int selected_defect;  // the defect slot c and u charts show; 0 all defects
+    // The F2 CALC, F5 AVGn and F6 GRID toggles the form switches: the program's own, or those
+    // of another screen that keeps a set of its own (the data plot of the entry grid).
+    int* calc_averages = &g_calc_means;
+    int* use_average_n = &g_avg_n;
+    int* show_grid = &g_grid;
 };
 
 void draw_attribute_setup(int activity, int chart_type, int first, int last,

@@ -148,15 +148,6 @@ void draw_pareto(Canvas& canvas, const ChartTarget& target, const ParetoResult& 
     }
 }
 
-void enter_chart_mode(const ChartTarget& target) {
-    if (target.mode == GFX_HERCULES) {
-        hercules_graphics_on();
-        g_cols = 90;
-    } else {
-        set_video_mode(target.mode);
-    }
-}
-
 void show_chart_on_screen(const ParetoBlock& block) {
     const ChartTarget* target = screen_target();
     if (!target) {
@@ -165,7 +156,7 @@ void show_chart_on_screen(const ParetoBlock& block) {
     }
     const ParetoResult result = rank_pareto(block, target->ymax);
     const int text_fg = g_text_fg, text_bg = g_text_bg;
-    enter_chart_mode(*target);
+    enter_graphics_mode(target->mode);
     ScreenCanvas canvas;
     draw_pareto(canvas, *target, result);
     static constexpr int SHOWN_KEYS[10] = {1, 0, 0, 0, 0, 0, 0, 1, 0, 1};  // F1, F8, F10

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/attribute_chart.h"
 #include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"
 #include "datafile/file_replace.h"
@@ -79,8 +80,14 @@ void run_job(FileJob& state) {
             enter_attributes_data(state.file, state.attribute_setup.chart_type, state.header,
                                   state.attributes);
             break;
+        case KIND_ATTRIBUTES * 100 + JOB_CHART_DATA: {     // attribute chart, shown or printed
+            const AttributeSetup& setup = state.attribute_setup;
+            run_attribute_chart(state.file, state.header, state.attributes, setup.chart_type,
+                                setup.first, setup.last, state.output, g_calc_means, g_avg_n,
+                                setup.selected_defect, g_grid);
+            break;
+        }
         case KIND_VARIABLES * 100 + JOB_PROCESS_STUDY:    // process study and histogram
-        case KIND_ATTRIBUTES * 100 + JOB_CHART_DATA:      // attribute chart screen
             break;
         case KIND_VARIABLES * 100 + JOB_PRINT_DATA:
             list_variables_data(state.file, state.header, state.variables, state.start_group,
@@ -138,15 +145,6 @@ void put_reversed(int row, int col, int cells, const char* text) {
     move_to(row, col);
     mark_cells(cells, MARK_REVERSE);
     put_string(text);
-}
-
-// A key-bar label whose four letters after the key name are reversed while `on`.
-void put_toggle(int col, const char* label, bool on) {
-    put_at(25, col, label);
-    if (on) {
-        move_to(25, col + 3);
-        mark_cells(4, MARK_REVERSE);
-    }
 }
 
 // Reads both headers of an existing file, refusing another kind and a damaged header: 0, or
@@ -218,12 +216,12 @@ void draw_job_key_bar(const FileJob& state) {
     bool variables = state.kind == KIND_VARIABLES;
     if (state.job == JOB_CHART_DATA) {
         int manual_scale = variables ? state.variables.manual_scale : state.attributes.manual_scale;
-        put_toggle(9, "F2 CALC", g_calc_means != 0);
-        put_toggle(25, "F4 SCAL", manual_scale != 0);
-        if (!variables) put_toggle(33, "F5 AVGn", g_avg_n != 0);
-        put_toggle(41, "F6 GRID", g_grid != 0);
+        put_key_toggle(9, "F2 CALC", g_calc_means != 0);
+        put_key_toggle(25, "F4 SCAL", manual_scale != 0);
+        if (!variables) put_key_toggle(33, "F5 AVGn", g_avg_n != 0);
+        put_key_toggle(41, "F6 GRID", g_grid != 0);
     } else if (state.job == JOB_PROCESS_STUDY) {
-        put_toggle(25, "F4 SCAL", g_histogram_limits.hist_manual != 0);
+        put_key_toggle(25, "F4 SCAL", g_histogram_limits.hist_manual != 0);
     }
     if (state.output == DEST_PRINTER) {
         if (state.job == JOB_CHART_DATA) put_at(25, 17, g_label_by_number ? "F3 NUM " : "F3 TIME");

@@ -440,6 +440,8 @@ int16_t toggle_deleted(int16_t note) {
 
 bool is_deleted(int16_t note) { return note < 0; }
 
+bool has_note(int16_t note) { return note != 0 && note != NOTE_DELETED_EMPTY; }
+
 // --- readings ---------------------------------------------------------------------------------
 
 int reading_width(const VariablesHeader& header) {

@@ -160,6 +160,8 @@ AttributesSample new_attributes_sample(int32_t default_size);
 // Toggles a sample's deletion mark: 0 <-> NOTE_DELETED_EMPTY, any other note is negated.
 int16_t toggle_deleted(int16_t note);
 bool is_deleted(int16_t note);
+// A sample's note word links a note (neither none nor deleted without a note).
+bool has_note(int16_t note);
 
 // Width in bytes of one stored reading: 8 (double), 4 (int32) or 2 (int16).
 int reading_width(const VariablesHeader& header);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "attributes/attribute_plot.h"
 #include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"
 #include "datafile/file_info.h"
@@ -85,6 +86,7 @@ struct Grid {
     int page = 1, column = 1;
     long s = 1;       // the current sample's number
     bool started = false;
+    bool plotted = false;  // the data plot has been shown (its form comes only first)
     AttributesSample samples[PER_PAGE]{};
     GridCopy copy;
 };
@@ -108,6 +110,13 @@ Window grid_frame() {
     const ColourTriple& colours = g_settings.colours[COL_DATA_ENTRY];
     return Window{GRID_TOP, 1, GRID_BOTTOM, 80, colours.text_fg, colours.text_bg, -1,
                   colours.frame_fg, colours.text_bg, BOX_DOUBLE};
+}
+
+// The data-entry window of the data file screen, which frames the data plot's form.
+Window entry_window() {
+    const ColourTriple& colours = g_settings.colours[COL_DATA_ENTRY];
+    return Window{2, 1, 22, 80, colours.text_fg, colours.text_bg, 0, colours.frame_fg,
+                  colours.text_bg, BOX_SINGLE_H_DOUBLE_V};
 }
 
 // --- showing a column -----------------------------------------------------------------------
@@ -512,7 +521,13 @@ int run_grid(Grid& g) {
                         show_error(ERR_MAX_FILE_SIZE);
                         return write_page(g);
                     }
-                    if (g_plot_mode && write_page(g) != 0) return -1;
+                    // With PLOT on, the samples so far are charted from the disk.
+                    if (g_plot_mode) {
+                        if (write_page(g) != 0) return -1;
+                        attribute_data_plot(g.file, g.header, g.a, entry_window(),
+                                            g.plotted ? 0 : 1);
+                        g.plotted = true;
+                    }
                 }
                 if (g.column == PER_PAGE) {
                     if (turn_page(g, +1) != 0) return -1;

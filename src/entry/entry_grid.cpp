@@ -162,8 +162,6 @@ void put_cell(int row, int col, int cells, const char* text) {
     put_at(row, col, shown);
 }
 
-bool has_note(int16_t note) { return note != 0 && note != NOTE_DELETED_EMPTY; }
-
 void show_sample_number(int column, const GridShape& shape, const SampleHead& head) {
     const int col = grid_column_col(column, shape);
     char text[16];

@@ -65,9 +65,6 @@ void clear_sample_column(int column, const GridShape& shape);
 // Writes text on `cells` cells from (row, col), cut to them and padded with spaces.
 void put_cell(int row, int col, int cells, const char* text);
 
-// A sample's note word links a note (neither none nor deleted without a note).
-bool has_note(int16_t note);
-
 // The automatic time stamp: `interval` minutes after the previous sample, carried over
 // midnight into the date; a previous sample without a time or a date gives the clock's.
 void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head);

@@ -219,8 +219,7 @@ int choose_graphics_mode() {
     for (const ModeRule& rule : MODE_RULES) {
         if (!rule_fits(rule)) continue;
         if (rule.mode == GFX_HERCULES) {
-            hercules_graphics_on();
-            g_cols = 90;
+            enter_graphics_mode(GFX_HERCULES);
             return GFX_HERCULES;
         }
         if (set_video_mode(rule.mode) == -1) break;
@@ -228,6 +227,15 @@ int choose_graphics_mode() {
     }
     show_error(ERR_NO_GRAPHICS);
     return -1;
+}
+
+void enter_graphics_mode(int mode) {
+    if (mode == GFX_HERCULES) {
+        hercules_graphics_on();
+        g_cols = 90;
+    } else {
+        set_video_mode(mode);
+    }
 }
 
 void leave_graphics_mode(int text_fg, int text_bg) {

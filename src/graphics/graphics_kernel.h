@@ -19,6 +19,9 @@ GfxPage gfx_page(int mode);
 // number, or reports "Screen gaphics not available." and returns -1. The chart screens set
 // g_text_fg = 7 and g_text_bg = 0 before.
 int choose_graphics_mode();
+// Sets a mode that choose_graphics_mode gave again, clearing the screen for a new page (the
+// Hercules page through its own service, with 90 text columns).
+void enter_graphics_mode(int mode);
 // Back from a chart to the text screen: the Hercules card to text mode (and 80 columns), the
 // display's own text mode set again, and the text colours the screen had before restored.
 void leave_graphics_mode(int text_fg, int text_bg);

@@ -160,6 +160,14 @@ void draw_key_bar(const int shown[10]) {
     }
 }
 
+void put_key_toggle(int col, const char* label, bool on) {
+    move_to(25, col);
+    put_string(label);
+    if (!on) return;
+    move_to(25, col + 3);
+    mark_cells(4, MARK_REVERSE);
+}
+
 std::string data_file_path(const char* name) {
     std::string path(g_settings.data_path, strnlen(g_settings.data_path, 30));
     if (!path.empty()) {

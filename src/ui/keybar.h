@@ -4,6 +4,9 @@
 #include <string>
 
 void draw_key_bar(const int shown[10]);
+// A toggle's label on the key bar at column col of row 25 ("F2 CALC"), the four letters after
+// the key name reversed while `on`.
+void put_key_toggle(int col, const char* label, bool on);
 int show_directory();
 void show_file_kind(const char* name, int row, int col);
 // The data path joined with a name the way every data file name is built: a backslash is put

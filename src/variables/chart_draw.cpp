@@ -1,6 +1,6 @@
 // The frame of a chart page and the drawing calls shared by the screen and the printer bitmap:
-// pixels, lines, text cells, the point marker and the header block of a printed chart.
-// The points of a page are plotted in chart_plot.cpp.
+// pixels, lines, text cells, the point marker, axis numbers, grid columns, the sample labels
+// and the header block of a printed chart. The points of a page are plotted in chart_plot.cpp.
 #include "variables/chart_draw.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "graphics/graphics_kernel.h"
 #include "graphics/printer_bitmap.h"
 #include "shell/settings.h"
+#include "ui/globals.h"
 #include "ui/screen.h"
 #include "variables/chart_layout.h"
 
@@ -22,6 +23,8 @@ constexpr int HEADER_VALUE_COLUMN = 15;   // columns from a header label to its 
 constexpr int DASH_STEP = 16;
 constexpr int GRID_ROW_DOT_STEP = 5, GRID_COLUMN_DOT_STEP = 3;
 constexpr int SUMMARY_ROW_1 = 4, SUMMARY_ROW_2 = 5;
+constexpr int PRINTER_LABEL_ROW = 28, PRINTER_MINUTE_ROW = 29, PRINTER_DATE_ROW = 30;
+constexpr int DATE_LABEL_GAP = 8;  // columns a new date needs after the last one printed
 
 bool on_printer(int output) { return output == OUTPUT_PRINTER; }
 
@@ -33,29 +36,6 @@ void dashed_line(int output, PrinterBitmap* bitmap, const ChartLimits& limits, i
 
 void solid_line(int output, PrinterBitmap* bitmap, const ChartLimits& limits, int y, int colour) {
     chart_line(output, bitmap, limits.left, y, limits.right, y, colour);
-}
-
-// The axis numbers of one chart (X or range) at column 1, each with a dotted grid row through
-// the middle of its text row when the grid is on.
-void draw_axis_numbers(int output, PrinterBitmap* bitmap, const ChartLimits& limits,
-                       bool range_chart, const int palette[], int grid) {
-    AxisNumber numbers[AXIS_NUMBERS_MAX];
-    int count = axis_numbers(limits, range_chart, numbers);
-    for (int i = 0; i < count; ++i) {
-        chart_text(output, bitmap, numbers[i].row, 1, numbers[i].text, palette[PALETTE_TEXT]);
-        if (!grid) continue;
-        int y = limits.page_top - numbers[i].row * limits.char_height + limits.char_height / 2 + 1;
-        for (int x = limits.left; x <= limits.right; x += GRID_ROW_DOT_STEP)
-            chart_pixel(output, bitmap, x, y, palette[PALETTE_LINES]);
-    }
-}
-
-// Dotted columns every `step` pixels from the left margin, between two pixel rows.
-void draw_grid_columns(int output, PrinterBitmap* bitmap, const ChartLimits& limits, int step,
-                       int bottom, int top, int colour) {
-    for (int x = limits.left; x <= limits.right; x += step)
-        for (int y = bottom; y <= top; y += GRID_COLUMN_DOT_STEP)
-            chart_pixel(output, bitmap, x, y, colour);
 }
 
 void label_at_row(int output, PrinterBitmap* bitmap, const ChartLimits& limits, int y,
@@ -100,6 +80,15 @@ void draw_point_marker(int x, int y, int colour, PrinterBitmap* bitmap, int outp
         for (int dx = -2; dx <= 2; ++dx) chart_pixel(output, bitmap, x + dx, y + dy, colour);
 }
 
+void draw_chart_file_name(int colour) {
+    char name[sizeof g_settings.file_name + 1];
+    std::snprintf(name, sizeof name, "%.*s",
+                  static_cast<int>(strnlen(g_settings.file_name, sizeof g_settings.file_name)),
+                  g_settings.file_name);
+    cursor_ctl(1, 1, CUR_SET);
+    put_string_colour(name, colour, 0);
+}
+
 void draw_printed_header_block(const SpcFileHeader& file_header, PrinterBitmap* bitmap) {
     for (int k = 0; k < HEADER_FIELDS; ++k) {
         int row = k / 2 + 1, col = (k % 2) * 40 + 1;
@@ -113,6 +102,61 @@ void draw_printed_header_block(const SpcFileHeader& file_header, PrinterBitmap* 
         std::snprintf(text, sizeof text, "%.*s",
                       static_cast<int>(strnlen(value, HEADER_VALUE_CHARS)), value);
         bitmap_text(text, row, col + HEADER_VALUE_COLUMN, bitmap);
+    }
+}
+
+void draw_axis_numbers(int output, PrinterBitmap* bitmap, const ChartLimits& limits,
+                       bool range_chart, const int palette[CHART_PALETTE_SIZE], int grid) {
+    AxisNumber numbers[AXIS_NUMBERS_MAX];
+    int count = axis_numbers(limits, range_chart, numbers);
+    for (int i = 0; i < count; ++i) {
+        chart_text(output, bitmap, numbers[i].row, 1, numbers[i].text, palette[PALETTE_TEXT]);
+        if (!grid) continue;
+        int y = limits.page_top - numbers[i].row * limits.char_height + limits.char_height / 2 + 1;
+        for (int x = limits.left; x <= limits.right; x += GRID_ROW_DOT_STEP)
+            chart_pixel(output, bitmap, x, y, palette[PALETTE_LINES]);
+    }
+}
+
+void draw_grid_columns(int output, PrinterBitmap* bitmap, const ChartLimits& limits, int step,
+                       int bottom, int top, int colour) {
+    for (int x = limits.left; x <= limits.right; x += step)
+        for (int y = bottom; y <= top; y += GRID_COLUMN_DOT_STEP)
+            chart_pixel(output, bitmap, x, y, colour);
+}
+
+SampleLabels sample_labels(int output, int number_row, int columns) {
+    SampleLabels labels{};
+    labels.output = output;
+    labels.number_row = output == OUTPUT_PRINTER ? PRINTER_LABEL_ROW : number_row;
+    labels.by_time = output == OUTPUT_PRINTER && !g_label_by_number;
+    labels.every = std::max((labels.by_time ? 3 : 6) / std::max(columns, 1), 1);
+    return labels;
+}
+
+void SampleLabels::draw(int i, int col, int sample_no, const SampleHead& head, int colour,
+                        PrinterBitmap* bitmap) {
+    if (i % every != 0) return;
+    char text[16];
+    if (!by_time) {
+        std::snprintf(text, sizeof text, "%-5d", sample_no);
+        chart_text(output, bitmap, number_row, col, text, colour);
+        return;
+    }
+    const TimeValue& t = head.time;
+    char time[9];
+    format_time(t.hour, t.minute, t.second, time);
+    std::snprintf(text, sizeof text, "%.2s", time);
+    chart_text(output, bitmap, PRINTER_LABEL_ROW, col, text, colour);
+    std::snprintf(text, sizeof text, "%.2s", time + 3);
+    chart_text(output, bitmap, PRINTER_MINUTE_ROW, col, text, colour);
+    const DateValue& d = head.date;
+    if (!date_printed || (d.day != last_day && col > last_date_column + DATE_LABEL_GAP)) {
+        format_date(d.month, d.day, d.year, text);
+        chart_text(output, bitmap, PRINTER_DATE_ROW, col, text, colour);
+        date_printed = true;
+        last_day = d.day;
+        last_date_column = col;
     }
 }
 
@@ -136,13 +180,7 @@ void draw_chart_frame(int output, int chart_type, const SpcFileHeader& file_head
                          : 6 * limits.char_width;
     if (grid) draw_grid_columns(output, bitmap, limits, step, limits.x_bottom, limits.x_top, lines);
 
-    if (!on_printer(output)) {
-        char name[sizeof g_settings.file_name + 1];
-        std::snprintf(name, sizeof name, "%.*s",
-                      static_cast<int>(strnlen(g_settings.file_name, sizeof g_settings.file_name)),
-                      g_settings.file_name);
-        chart_text(output, bitmap, 1, 1, name, palette[PALETTE_SIGNAL]);
-    }
+    if (!on_printer(output)) draw_chart_file_name(palette[PALETTE_SIGNAL]);
     dashed_line(output, bitmap, limits, limits.y_ucl, text);
     dashed_line(output, bitmap, limits, limits.y_lcl, text);
 

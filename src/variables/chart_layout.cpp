@@ -134,6 +134,13 @@ int chart_points_per_page(int output, int chart_type, const VariablesHeader& hea
     return std::clamp(groups, 1, int(POINTS_PER_PAGE_MAX));
 }
 
+int chart_page_count(long groups, int per_page) {
+    assert(per_page > 0);
+    long count = groups / per_page + 1;
+    if (groups % per_page == 0 && count != 1) --count;
+    return static_cast<int>(count);
+}
+
 bool shows_every_reading(int chart_type, const VariablesHeader& header) {
     return chart_type == CHART_INDIVIDUALS && header.sample_size > 1;
 }

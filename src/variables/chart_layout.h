@@ -39,6 +39,9 @@ bool set_chart_geometry(int output, ChartLimits& limits, int palette[CHART_PALET
 // group taking n columns on the chart of every reading; at least 1, at most 77.
 int chart_points_per_page(int output, int chart_type, const VariablesHeader& header);
 
+// Pages of `per_page` points over `groups` groups: at least one, none of them empty.
+int chart_page_count(long groups, int per_page);
+
 // The chart for individual readings of a file with subgroups: every reading is a point, on one
 // tall chart between the specification limits.
 bool shows_every_reading(int chart_type, const VariablesHeader& header);

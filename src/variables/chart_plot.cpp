@@ -14,59 +14,17 @@
 namespace {
 
 constexpr int SCREEN_LABEL_ROW = 24, SCREEN_TESTS_LABEL_ROW = 22, SCREEN_FLAG_ROW = 23;
-constexpr int PRINTER_LABEL_ROW = 28, PRINTER_MINUTE_ROW = 29, PRINTER_DATE_ROW = 30;
 constexpr int PRINTER_FLAG_ROW = 27;
-constexpr int DATE_LABEL_GAP = 8;  // columns a new date needs after the last one printed
 
-// The labels under a page's points: which points get one and what they show.
-struct SampleLabels {
-    int output;
-    bool tests;
-    bool by_time;
-    int every;           // label every `every`-th point
-    int columns;         // text columns per point
-    bool date_printed = false;
-    int last_day = 0, last_date_column = 0;
-
-    void draw(const ChartLimits& limits, int i, const VariablesSample& sample, int colour,
-              PrinterBitmap* bitmap) {
-        if (i % every != 0) return;
-        const int col = point_column(limits, i, columns);
-        char text[16];
-        if (!by_time) {
-            std::snprintf(text, sizeof text, "%-5d", sample.head.sample_no);
-            int row = output != OUTPUT_PRINTER ? (tests ? SCREEN_TESTS_LABEL_ROW : SCREEN_LABEL_ROW)
-                                               : PRINTER_LABEL_ROW;
-            chart_text(output, bitmap, row, col, text, colour);
-            return;
-        }
-        const TimeValue& t = sample.head.time;
-        char time[9];
-        format_time(t.hour, t.minute, t.second, time);
-        std::snprintf(text, sizeof text, "%.2s", time);
-        chart_text(output, bitmap, PRINTER_LABEL_ROW, col, text, colour);
-        std::snprintf(text, sizeof text, "%.2s", time + 3);
-        chart_text(output, bitmap, PRINTER_MINUTE_ROW, col, text, colour);
-        const DateValue& d = sample.head.date;
-        if (!date_printed || (d.day != last_day && col > last_date_column + DATE_LABEL_GAP)) {
-            format_date(d.month, d.day, d.year, text);
-            chart_text(output, bitmap, PRINTER_DATE_ROW, col, text, colour);
-            date_printed = true;
-            last_day = d.day;
-            last_date_column = col;
-        }
-    }
-};
+// The labels of a page's points: one a point of `columns` text columns on the chart of every
+// reading, else one a column.
+int point_columns(int chart_type, const VariablesHeader& header) {
+    return shows_every_reading(chart_type, header) ? header.sample_size : 1;
+}
 
 SampleLabels labels_for_page(int output, int chart_type, const VariablesHeader& header) {
-    SampleLabels labels{};
-    labels.output = output;
-    labels.tests = chart_type == CHART_TESTS;
-    labels.by_time = output == OUTPUT_PRINTER && !g_label_by_number;
-    labels.columns = shows_every_reading(chart_type, header) ? header.sample_size : 1;
-    labels.every = (labels.by_time ? 3 : 6) / labels.columns;
-    if (labels.every < 1) labels.every = 1;
-    return labels;
+    const int row = chart_type == CHART_TESTS ? SCREEN_TESTS_LABEL_ROW : SCREEN_LABEL_ROW;
+    return sample_labels(output, row, point_columns(chart_type, header));
 }
 
 int colour_within(int y, int low, int high, const int palette[]) {
@@ -109,7 +67,8 @@ int plot_chart_page(pc::DosFile* file, long offset, int record_length, int chart
             return -1;
         if (sample.head.sample_no < m) continue;
         const bool before = i > 0 && positions[i - 1] != NO_POSITION;
-        labels.draw(limits, i, sample, palette[PALETTE_POINTS], bitmap);
+        labels.draw(i, point_column(limits, i, point_columns(chart_type, header)),
+                    sample.head.sample_no, sample.head, palette[PALETTE_POINTS], bitmap);
 
         if (every_reading) {
             for (int k = 0; k < n; ++k) {

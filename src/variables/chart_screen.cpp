@@ -49,14 +49,6 @@ constexpr KeyLabel PAGE_KEYS[] = {{5, "PgUp:"}, {15, "PgDn:"}, {25, "F10: Exit"}
 constexpr int MESSAGE_ROW = 24, MESSAGE_COL = 16;
 constexpr int SAMPLE_ROW = 24, TESTS_SAMPLE_ROW = 22, STATE_ROW = 23;
 
-// Pages of `per_page` groups over `groups` groups: at least one, none of them empty.
-int page_count(long groups, int per_page) {
-    assert(per_page > 0);
-    long count = groups / per_page + 1;
-    if (groups % per_page == 0 && count != 1) --count;
-    return static_cast<int>(count);
-}
-
 // One chart on the screen: what it shows, where its page and cursor are.
 struct ChartScreen {
     pc::DosFile* file;
@@ -77,13 +69,6 @@ struct ChartScreen {
 
 bool page_keys_only(const ChartScreen& s) { return s.mode == GFX_CGA_320; }
 
-void enter_mode(int mode) {
-    if (mode == GFX_HERCULES)
-        hercules_graphics_on();
-    else
-        set_video_mode(mode);
-}
-
 // Byte offset of the first record of a page: on page 1 the groups before the moving window is
 // full are left out.
 long first_record_of_page(const ChartScreen& s, int page) {
@@ -95,7 +80,7 @@ long first_record_of_page(const ChartScreen& s, int page) {
 // Draws the whole page afresh; the cursor goes to its first point. 0, or -1 after a read
 // error.
 int draw_page(ChartScreen& s) {
-    enter_mode(s.mode);
+    enter_graphics_mode(s.mode);
     draw_chart_key_bar(s.mode, s.palette[PALETTE_TEXT]);
     char number[8];
     std::snprintf(number, sizeof number, "%-4d", s.page);
@@ -120,13 +105,8 @@ int show_cursor_sample(ChartScreen& s) {
         cursor_ctl(MESSAGE_ROW, MESSAGE_COL, CUR_SET);
         put_string_colour(run_rule_message(s.flags[s.position - 1]), s.palette[PALETTE_SIGNAL], 0);
     }
-    char number[8];
-    std::snprintf(number, sizeof number, "%-5d", s.record.head.sample_no);
-    cursor_ctl(tests ? TESTS_SAMPLE_ROW : SAMPLE_ROW, 1, CUR_SET);
-    put_string_colour(number, s.palette[PALETTE_TEXT], 0);
-    const int16_t note = s.record.head.note;
-    cursor_ctl(STATE_ROW, 1, CUR_SET);
-    put_string_colour(note < 0 ? "DEL." : note > 0 ? "NOTE" : "    ", s.palette[PALETTE_SIGNAL], 0);
+    show_point_state(tests ? TESTS_SAMPLE_ROW : SAMPLE_ROW, s.record.head.sample_no,
+                     s.record.head.note, s.palette);
     draw_point_cursor(s.limits, s.step, s.position, s.palette[PALETTE_POINTS]);
     return 0;
 }
@@ -143,63 +123,30 @@ int run_chart_keys(ChartScreen& s) {
     for (;;) {
         const bool limited = page_keys_only(s);
         if (!limited && show_cursor_sample(s) != 0) return -1;
-        int key = read_key();
-        if (key == KEY_ESC) key = KEY_F10;
-        bool refused = false;
-        switch (key) {
-            case KEY_F10:
-                return 0;
-            case KEY_F1:
-                if (limited) refused = true;
-                else show_help(HELP_CHART);
-                break;
-            case KEY_F2:
-                if (limited) refused = true;
-                else show_point_data(s.file, *s.header, s.record, s.record_length);
-                break;
-            case KEY_F3:
-                if (limited) refused = true;
-                else edit_note(s.record.head.note);
-                break;
-            case KEY_F5:
-                if (limited) {
-                    refused = true;
-                    break;
-                }
+        const CursorPlace place{s.page, s.pages, s.position, s.limits.points_per_page,
+                                s.record.head.sample_no, s.groups, limited};
+        const CursorKey action = chart_cursor_key(read_key(), place);
+        switch (action) {
+            case CursorKey::leave: return 0;
+            case CursorKey::help: show_help(HELP_CHART); break;
+            case CursorKey::data: show_point_data(s.file, *s.header, s.record, s.record_length); break;
+            case CursorKey::note: edit_note(s.record.head.note); break;
+            case CursorKey::toggle_delete:
                 s.record.head.note = toggle_deleted(s.record.head.note);
                 if (transfer_samples(s.file, *s.header, &s.record, s.offset, s.record_length, 1,
                                      TRANSFER_WRITE) != 0)
                     return -1;
                 break;
-            case KEY_F8:
-                if (limited) refused = true;
-                else show_variables_info(*s.file_header, *s.header);
-                break;
-            case KEY_PGUP:
-            case KEY_PGDN: {
-                const int page = s.page + (key == KEY_PGUP ? -1 : 1);
-                if (page < 1 || page > s.pages) {
-                    refused = true;
-                    break;
-                }
-                s.page = page;
+            case CursorKey::info: show_variables_info(*s.file_header, *s.header); break;
+            case CursorKey::page_up:
+            case CursorKey::page_down:
+                s.page += action == CursorKey::page_up ? -1 : 1;
                 if (draw_page(s) != 0) return -1;
                 break;
-            }
-            case KEY_RIGHT:
-                if (limited || s.record.head.sample_no >= s.groups ||
-                    s.position >= s.limits.points_per_page)
-                    refused = true;
-                else move_cursor(s, +1);
-                break;
-            case KEY_LEFT:
-                if (limited || s.record.head.sample_no <= 1 || s.position <= 1) refused = true;
-                else move_cursor(s, -1);
-                break;
-            default:
-                refused = true;
+            case CursorKey::right: move_cursor(s, +1); break;
+            case CursorKey::left: move_cursor(s, -1); break;
+            case CursorKey::refused: beep(); break;
         }
-        if (refused) beep();
     }
 }
 
@@ -231,7 +178,7 @@ int show_on_screen(pc::DosFile* file, const SpcFileHeader& file_header, Variable
     if (compute_chart_limits(file, header, chart_type, mode, s.limits, start_group, end_group,
                              s.palette, recompute_means) == 0 &&
         lay_out_chart(mode, chart_type, header, s.limits, s.palette) == 0) {
-        s.pages = page_count(s.groups, s.limits.points_per_page);
+        s.pages = chart_page_count(s.groups, s.limits.points_per_page);
         s.page = s.pages;
         s.step = s.limits.char_width;
         if (shows_every_reading(chart_type, header)) s.step *= header.sample_size;
@@ -248,7 +195,7 @@ int print_chart(pc::DosFile* file, const SpcFileHeader& file_header, VariablesHe
                 int chart_type, int start_group, int end_group, int recompute_means, int grid) {
     const int first = std::max<int>(start_group, header.moving_size);
     const int per_page = chart_points_per_page(OUTPUT_PRINTER, chart_type, header);
-    const int pages = page_count(std::max(end_group - first + 1, 0), per_page);
+    const int pages = chart_page_count(std::max(end_group - first + 1, 0), per_page);
     const int record_length = variables_record_length(header);
     ChartLimits limits{};
     int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
@@ -310,6 +257,38 @@ int show_variables_chart(pc::DosFile* file, const SpcFileHeader& file_header,
                            recompute_means, grid);
     return show_on_screen(file, file_header, header, chart_type, start_group, end_group,
                           recompute_means, grid);
+}
+
+CursorKey chart_cursor_key(int key, const CursorPlace& place) {
+    if (key == KEY_ESC || key == KEY_F10) return CursorKey::leave;
+    if (key == KEY_PGUP) return place.page > 1 ? CursorKey::page_up : CursorKey::refused;
+    if (key == KEY_PGDN) return place.page < place.pages ? CursorKey::page_down : CursorKey::refused;
+    if (place.limited) return CursorKey::refused;
+    switch (key) {
+        case KEY_F1: return CursorKey::help;
+        case KEY_F2: return CursorKey::data;
+        case KEY_F3: return CursorKey::note;
+        case KEY_F5: return CursorKey::toggle_delete;
+        case KEY_F8: return CursorKey::info;
+        case KEY_RIGHT:
+            return place.sample_no >= place.samples || place.position >= place.per_page
+                       ? CursorKey::refused
+                       : CursorKey::right;
+        case KEY_LEFT:
+            return place.sample_no <= 1 || place.position <= 1 ? CursorKey::refused
+                                                                : CursorKey::left;
+        default: return CursorKey::refused;
+    }
+}
+
+void show_point_state(int sample_row, int sample_no, int16_t note,
+                      const int palette[CHART_PALETTE_SIZE]) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%-5d", sample_no);
+    cursor_ctl(sample_row, 1, CUR_SET);
+    put_string_colour(number, palette[PALETTE_TEXT], 0);
+    cursor_ctl(STATE_ROW, 1, CUR_SET);
+    put_string_colour(note < 0 ? "DEL." : note > 0 ? "NOTE" : "    ", palette[PALETTE_SIGNAL], 0);
 }
 
 void draw_point_cursor(const ChartLimits& limits, int step, int position, int colour) {

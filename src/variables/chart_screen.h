@@ -16,6 +16,27 @@ int show_variables_chart(pc::DosFile* file, const SpcFileHeader& file_header,
                          VariablesHeader& header, int chart_type, int start_group, int end_group,
                          int output, int recompute_means, int grid);
 
+// What a key does on a chart screen with a point cursor. ESC counts as F10; on the 320 x 200
+// screen (`limited`) only the page keys and F10 work; a page key is refused beyond the first or
+// last page, RIGHT on the file's last sample or the page's last position, LEFT on sample 1 or
+// the first position; any other key is refused.
+enum class CursorKey { leave, help, data, note, toggle_delete, info, page_up, page_down, right,
+                       left, refused };
+struct CursorPlace {
+    int page, pages;
+    int position, per_page;  // 1-based position on the page
+    long sample_no;          // of the record under the cursor
+    long samples;            // in the file
+    bool limited;
+};
+CursorKey chart_cursor_key(int key, const CursorPlace& place);
+
+// The sample under the cursor: its number ("%-5d") at row sample_row, column 1, in the text
+// colour, and at row 23 "DEL." when deleted, "NOTE" when it has a note number, else blanks, in
+// the signal colour.
+void show_point_state(int sample_row, int sample_no, int16_t note,
+                      const int palette[CHART_PALETTE_SIZE]);
+
 // The arrow under point `position` (1-based) of the page, `step` pixels per point; drawn in
 // colour, erased in colour 0.
 void draw_point_cursor(const ChartLimits& limits, int step, int position, int colour);

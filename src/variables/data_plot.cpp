@@ -28,24 +28,10 @@ constexpr int HELP_LINE_PLEASE_WAIT = 3;
 constexpr int FIRST_SETUP_FIELD = 7;
 constexpr int PLOT_CELLS = 10;  // the histogram cells the chart set-up is validated with
 
-void put_at(int row, int col, const char* text) {
-    cursor_ctl(row, col, CUR_SET);
-    put_string(text);
-}
-
 void put_reversed(int row, int col, int cells, const char* text) {
     cursor_ctl(row, col, CUR_SET);
     mark_cells(cells, MARK_REVERSE);
     put_string(text);
-}
-
-// A key-bar label whose four letters after the key name are reversed while `on`.
-void put_toggle(int col, const char* label, bool on) {
-    put_at(25, col, label);
-    if (on) {
-        cursor_ctl(25, col + 3, CUR_SET);
-        mark_cells(4, MARK_REVERSE);
-    }
 }
 
 // The plot's set-up values while they are edited; they become the run's settings on Y.
@@ -55,19 +41,8 @@ struct PlotSetup {
 
 void draw_setup_screen(const SpcFileHeader& file_header, const VariablesHeader& header,
                        const PlotSetup& setup, Window entry_window) {
-    clear_screen();
-    draw_box(entry_window);
-    put_reversed(1, 1, 15, "DATA - PLOT");
-    char name[16];
-    std::snprintf(name, sizeof name, "%.*s.SPC",
-                  static_cast<int>(strnlen(g_settings.file_name, 8)), g_settings.file_name);
-    put_reversed(1, 33, 12, name);
-    draw_key_bar(SHOWN_KEYS);
-    put_toggle(9, "F2 CALC", setup.recompute != 0);
-    put_toggle(17, "F3 SCRN", true);
-    put_toggle(25, "F4 SCAL", header.manual_scale != 0);
-    put_toggle(41, "F6 GRID", setup.grid != 0);
-    show_header_fields(file_header, JOB_CHART_DATA);
+    draw_data_plot_head(entry_window, file_header, setup.recompute, header.manual_scale, nullptr,
+                        setup.grid);
     show_variables_setup(JOB_CHART_DATA, setup.chart_type, 0, setup.start_group,
                          setup.end_group, setup.cells, header);
     set_cursor_shape(CURSOR_LINE);
@@ -121,6 +96,24 @@ int run_setup_screen(const SpcFileHeader& shown_header, VariablesHeader& header,
 uint16_t text_segment() { return set_video_mode(-1) == 3 ? pc::SEG_COLOUR : pc::SEG_MONO; }
 
 }  // namespace
+
+void draw_data_plot_head(Window entry_window, const SpcFileHeader& file_header, int calc,
+                         int manual_scale, const int* average_n, int grid) {
+    clear_screen();
+    draw_box(entry_window);
+    put_reversed(1, 1, 15, "DATA - PLOT");
+    char name[16];
+    std::snprintf(name, sizeof name, "%.*s.SPC",
+                  static_cast<int>(strnlen(g_settings.file_name, 8)), g_settings.file_name);
+    put_reversed(1, 33, 12, name);
+    draw_key_bar(SHOWN_KEYS);
+    put_key_toggle(9, "F2 CALC", calc != 0);
+    put_key_toggle(17, "F3 SCRN", true);
+    put_key_toggle(25, "F4 SCAL", manual_scale != 0);
+    if (average_n) put_key_toggle(33, "F5 AVGn", *average_n != 0);
+    put_key_toggle(41, "F6 GRID", grid != 0);
+    show_header_fields(file_header, JOB_CHART_DATA);
+}
 
 void show_data_plot(pc::DosFile* file, const SpcFileHeader& file_header,
                     VariablesHeader& header, int groups, Window entry_window, int ask_first) {

@@ -25,3 +25,10 @@ extern PlotSettings g_plot_settings;
 // the grid's frame, drawn again around the set-up screen.
 void show_data_plot(pc::DosFile* file, const SpcFileHeader& file_header,
                     VariablesHeader& header, int groups, Window entry_window, int ask_first);
+
+// The head of a "DATA - PLOT" set-up screen, before its chart form: the screen cleared, the
+// entry window's frame, the title and the file name reversed on row 1, the key bar with F1
+// and F10 and the chart toggles as they stand ("F3 SCRN" always reversed; "F5 AVGn" only when
+// average_n is given), and the six header fields.
+void draw_data_plot_head(Window entry_window, const SpcFileHeader& file_header, int calc,
+                         int manual_scale, const int* average_n, int grid);
