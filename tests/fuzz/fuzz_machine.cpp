@@ -1,0 +1,191 @@
+// The fuzz harnesses' machine: one temporary directory per process for every drive, the
+// current directory and the printer, emptied before each input so that an input's run never
+// depends on the one before; and the console that plays the harness's keys.
+#include "fuzz_machine.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/video.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "ui/globals.h"
+#include "ui/screen.h"
+
+namespace fs = std::filesystem;
+
+namespace fuzz {
+namespace {
+
+// Keys the console answers with once the harness's own are used up, before it calls the run a
+// hang. A screen that ends on ESC or a question that takes N needs a few; thousands mean a
+// loop that no key ends.
+constexpr long SPARE_KEYS = 5000;
+
+fs::path g_dir;
+
+class FuzzConsole : public pc::KeySource, public pc::Display {
+public:
+    std::deque<pc::KeyEvent> keys;
+    long spare = 0;
+    pc::KeyEvent wait_key() override {
+        if (!keys.empty()) {
+            pc::KeyEvent key = keys.front();
+            keys.pop_front();
+            return key;
+        }
+        if (++spare > SPARE_KEYS) {
+            std::fprintf(stderr, "fuzz: the program still waits for keys after %ld spare ones\n",
+                         SPARE_KEYS);
+            std::abort();
+        }
+        return spare % 2 ? pc::KeyEvent{27, pc::SCAN_ESC} : pc::key_for_char('N');
+    }
+    bool poll_key(pc::KeyEvent& key) override {
+        if (keys.empty()) return false;
+        key = keys.front();
+        keys.pop_front();
+        return true;
+    }
+    void show() override {}
+    void bell() override {}
+    void write_stdout(const std::string&) override {}
+    void finish(int status) override {
+        // The harnesses call no part of the program that ends it: an end is a finding.
+        std::fprintf(stderr, "fuzz: the program ended with status %d\n", status);
+        std::abort();
+    }
+};
+
+FuzzConsole g_console;
+
+void queue_keys(const std::string& keys) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == '{') {
+            const std::size_t end = keys.find('}', i);
+            pc::KeyEvent key;
+            if (end == std::string::npos || !pc::key_by_name(keys.substr(i + 1, end - i - 1), key)) {
+                std::fprintf(stderr, "fuzz: bad key name in %s\n", keys.c_str());
+                std::abort();
+            }
+            g_console.keys.push_back(key);
+            i = end;
+        } else {
+            g_console.keys.push_back(pc::key_for_char(static_cast<uint8_t>(keys[i])));
+        }
+    }
+}
+
+void remove_directory() {
+    std::error_code ignored;
+    if (!g_dir.empty()) fs::remove_all(g_dir, ignored);
+}
+
+void empty_directory() {
+    for (const fs::directory_entry& entry : fs::directory_iterator(g_dir))
+        fs::remove_all(entry.path());
+}
+
+// An argument that names a file or directory (an input, or the value of a path flag), made
+// absolute against the directory the fuzzer was started in.
+std::string absolute_argument(const std::string& arg) {
+    static const char* const PATH_FLAGS[] = {"-artifact_prefix=", "-exact_artifact_path=",
+                                             "-dict=", "-seed_inputs="};
+    if (arg.empty()) return arg;
+    if (arg[0] != '-') return fs::absolute(arg).string();
+    for (const char* flag : PATH_FLAGS) {
+        const std::size_t n = std::strlen(flag);
+        if (arg.compare(0, n, flag) == 0 && arg.size() > n) {
+            std::string path = fs::absolute(arg.substr(n)).string();
+            // A prefix ending in a separator must keep it: artifacts go inside that directory.
+            if (arg.back() == '/' && path.back() != '/') path += '/';
+            return arg.substr(0, n) + path;
+        }
+    }
+    return arg;
+}
+
+// Where the temporary directory goes: TMPDIR when set, else memory (/dev/shm) when there is
+// one, since a file written and removed a hundred thousand times a minute costs a disk dearly.
+fs::path temporary_root() {
+    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && *tmpdir) return tmpdir;
+    std::error_code ignored;
+    if (fs::is_directory("/dev/shm", ignored) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
+}  // namespace
+
+void init(int* argc, char*** argv) {
+    static std::vector<std::string> args;
+    static std::vector<char*> pointers;
+    for (int i = 0; i < *argc; ++i)
+        args.push_back(i == 0 ? std::string((*argv)[0]) : absolute_argument((*argv)[i]));
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+
+    std::string pattern = (temporary_root() / "vardek-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("fuzz: mkdtemp");
+        std::abort();
+    }
+    g_dir = pattern;
+    std::atexit(remove_directory);
+    if (chdir(g_dir.c_str()) != 0) {
+        std::perror("fuzz: chdir");
+        std::abort();
+    }
+}
+
+void start(const std::string& keys) {
+    empty_directory();
+    pc::MachineConfig config;
+    config.clock_fixed = true;
+    config.clock = pc::FixedClock{1991, 6, 14, 10, 30, 0};
+    config.printer = (g_dir / "PRINTER.PRN").string();
+    for (char drive = 'A'; drive <= 'Z'; ++drive) config.drives[drive] = g_dir.string();
+    pc::machine_init(config);
+    g_console.keys.clear();
+    g_console.spare = 0;
+    pc::attach_console(&g_console, &g_console);
+    queue_keys(keys);
+
+    init_globals();
+    g_ega = 1;
+    set_video_mode(3);
+    g_settings = default_settings();
+    std::strcpy(g_settings.data_path, "D:\\");
+    std::strcpy(g_settings.file_name, "FUZZ");
+    g_text_fg = g_settings.colours[COL_DATA_ENTRY].text_fg;
+    g_text_bg = g_settings.colours[COL_DATA_ENTRY].text_bg;
+    g_today_year = 1991;
+    g_today_month = 6;
+    g_today_day = 14;
+    clear_screen();
+}
+
+void put_file(const char* name, const uint8_t* data, std::size_t size) {
+    std::ofstream out(g_dir / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        std::fprintf(stderr, "fuzz: cannot write %s\n", name);
+        std::abort();
+    }
+}
+
+void remove_file(const char* name) {
+    std::error_code ignored;
+    fs::remove(g_dir / name, ignored);
+}
+
+}  // namespace fuzz
