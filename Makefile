@@ -3,9 +3,12 @@
 # make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 # make bench  build optimised and run the benchmarks
 # make clang  build everything, benchmarks included, with clang (no sanitizers) and run the tests
+# make bench-compare  the analyses timed beside R doing the same arithmetic (installs R)
+# make fuzz   build the fuzz harnesses with clang and run each for FUZZ_SECONDS
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test bench clang clean
+.PHONY: all deps build run test bench bench-compare clang fuzz clean
 
 all: build
 
@@ -36,5 +39,16 @@ clang: deps
 	@cmake --build build-clang -j $(JOBS)
 	@cd build-clang && ctest --output-on-failure -j $(JOBS)
 
+bench-compare: deps
+	@bash scripts/install-deps.sh r-base-core
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARDEK_TESTS=OFF -DVARDEK_BENCHMARKS=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@bash scripts/bench-compare.sh build-bench
+
+fuzz: deps
+	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEK_TESTS=OFF -DVARDEK_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz --target fuzzers -j $(JOBS)
+	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-test build-bench build-clang
+	rm -rf build build-test build-bench build-clang build-fuzz

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, when missing:
-# with apt-get as root, through sudo otherwise, or prints the command to run.
+# with apt-get as root, through sudo otherwise, or prints the command to run. Packages named as
+# arguments are installed too (r-base-core for `make bench-compare`).
 set -eu
+# libclang-rt-14-dev holds libFuzzer's runtime, for the fuzz harnesses of `make fuzz`.
 packages=(g++ clang cmake make pkg-config gzip libncurses-dev libpng-dev libsdl2-dev libsixel-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux tmux locales
-          libcairo2-dev fonts-dejavu-core poppler-utils)
+          libcairo2-dev fonts-dejavu-core poppler-utils libclang-rt-14-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -59,12 +59,6 @@ void store_reading(uint8_t* bytes, int width, double value) {
 
 bool valid_sample_size(int sample_size) { return sample_size >= 1 && sample_size <= MAX_SAMPLE_SIZE; }
 
-// Single readings are charted over a moving window whose size indexes the chart constants.
-bool valid_moving_size(const VariablesHeader& header) {
-    return header.sample_size != 1 ||
-           (header.moving_size >= MIN_MOVING_SIZE && header.moving_size <= MAX_MOVING_SIZE);
-}
-
 // The kinds a caller may ask for, and the type marks each accepts.
 struct KindRule {
     int kind;
@@ -96,8 +90,7 @@ int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& heade
         VariablesHeaderBytes bytes;
         if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
         headers.variables = decode_variables_header(bytes);
-        const VariablesHeader& v = headers.variables;
-        return valid_sample_size(v.sample_size) && valid_moving_size(v) ? 0 : -1;
+        return readable_variables_header(headers.variables) ? 0 : -1;
     }
     if (kind == KIND_ATTRIBUTES) {
         AttributesHeaderBytes bytes;
@@ -115,6 +108,13 @@ int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& heade
 }
 
 }  // namespace
+
+// Single readings are charted over a moving window whose size indexes the chart constants.
+bool readable_variables_header(const VariablesHeader& header) {
+    return valid_sample_size(header.sample_size) &&
+           (header.sample_size != 1 ||
+            (header.moving_size >= MIN_MOVING_SIZE && header.moving_size <= MAX_MOVING_SIZE));
+}
 
 int transfer_samples(pc::DosFile* file, const VariablesHeader& header, VariablesSample* samples,
                      long position, int record_length, long count, int direction) {

@@ -34,6 +34,10 @@ struct DataFileHeaders {
     ParetoBlock pareto;           // type_mark 3
 };
 
+// Whether a variables header describes records the program can read: a sample_size of 1..10
+// and, for single readings, a moving_size of 2..10. read_data_file_headers refuses any other.
+bool readable_variables_header(const VariablesHeader& header);
+
 // Any file with samples (variables or attributes), for read_data_file_headers.
 constexpr int KIND_WITH_SAMPLES = 0;
 

@@ -118,6 +118,8 @@ int edit_flag(AsciiLayout& layout, int bottom, int help_topic, int items) {
 }
 
 // One visit to a place field: a place of `items` or more rings the bell and is typed again.
+// ESC leaves whatever the field holds, since it keeps nothing: a layout file of the other kind
+// may hold such a place, and the screen must not keep a user who only wants out.
 int edit_place(AsciiLayout& layout, int field, int bottom, int help_topic, int items) {
     show_prompt(bottom, "Enter Location ");
     const int item = field - 1;
@@ -127,6 +129,7 @@ int edit_place(AsciiLayout& layout, int field, int bottom, int help_topic, int i
         long value = layout.item[item];
         int end_key = 0;
         input_long(1, &value, &end_key, PLACE_END_KEYS);
+        if (end_key == KEY_ESC) return CODE_ESC;
         if (value >= items) {
             beep();
             continue;

@@ -49,8 +49,9 @@ long earlier_end(pc::DosFile* file, EarlierFile& f) {
     switch (f.kind) {
         case KIND_VARIABLES: {
             if (!read_bytes(file, f.variables, EARLIER_HEADER_SIZE)) return -1;
+            // A header the current format refuses would make a file that no job opens.
             const VariablesHeader h = convert_earlier_variables_header(f.variables);
-            if (!in_range(h.sample_size, 1, MAX_SAMPLE_SIZE)) return -1;
+            if (!readable_variables_header(h)) return -1;
             f.records = h.reading_count / h.sample_size;
             return EARLIER_VARIABLES_RECORDS_OFFSET + f.records * EARLIER_VARIABLES_RECORD_SIZE;
         }

@@ -349,6 +349,8 @@ TEST_F(LayoutScreen, EditsChecksAndKeepsTheLayout) {
         {"the layout file is offered", 1, {1, 4, 3, 2, 1, 0, 0, 0}, "{F10}", -68, 0, {1, 4, 3, 2, 1, 0, 0, 0}},
         {"a short layout file", 1, {1, 0}, "{F10}", -68, 0, {1, 0, 2, 3, 4, 5, 6, 7}},
         {"ESC drops the changes", 1, {1, 4, 3, 2, 1, 0, 0, 0}, "{DOWN}0{ESC}", -27, 0, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"ESC leaves a place beyond the variables fields", 1, {0, 7, 2, 3, 4, 5, 6, 7}, "{DOWN}{ESC}", -27, 0,
+         {0, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(path("ABC.fmt"));

@@ -298,6 +298,9 @@ TEST_F(Convert, RefusedFilesAreLeftAlone) {
     size_0[128 + 0x27] = 0;
     Bytes size_11 = earlier_variables_file();
     size_11[128 + 0x27] = 11;
+    Bytes moving_0 = earlier_variables_file();  // the two records as single readings
+    moving_0[128 + 0x27] = 1;
+    moving_0[128 + 0x2D] = 2;
     Bytes names_11 = earlier_attributes_file();
     names_11[132] = 11;
     Bytes entries_37 = earlier_pareto_file();
@@ -324,6 +327,7 @@ TEST_F(Convert, RefusedFilesAreLeftAlone) {
     const Case cases[] = {
         {"sample size 0", size_0, "SPC file read error."},
         {"sample size 11", size_11, "SPC file read error."},
+        {"single readings without a moving size", moving_0, "SPC file read error."},
         {"11 defect names", names_11, "SPC file read error."},
         {"37 Pareto entries", entries_37, "SPC file read error."},
         {"a record cut short", short_record, "SPC file read error."},
