@@ -55,13 +55,14 @@ nominal <- header_double(v, 482 + 15)
 lower_spec <- header_double(v, 482 + 23)
 upper_spec <- header_double(v, 482 + 31)
 n <- header_int16(v, 482 + 39)
+m <- header_int16(v, 482 + 43)  # the moving size: the first m - 1 groups are not charted
 record_length <- 16 + 2 * n
-records <- matrix(v[-(1:595)], ncol = record_length, byrow = TRUE)
+records <- matrix(v[-(1:595)], ncol = record_length, byrow = TRUE)[-seq_len(m - 1), , drop = FALSE]
 notes <- int_column(records, 0, 2)
 raw <- sapply(0:(n - 1), function(j) int_column(records, 16 + 2 * j, 2))  # groups x n
 
-# The Xbar and R chart over every group: group means and ranges of the converted readings, the
-# undeleted groups in the means, the extremes over all.
+# The Xbar and R chart over the groups charted: group means and ranges of the converted
+# readings, the undeleted groups in the means, the extremes over all.
 xbar_r <- function() {
   scale <- 10^decimals
   means <- rowMeans(raw) / scale + base
@@ -77,8 +78,11 @@ xbar_r <- function() {
 }
 report("xbar_r_limits", time_per_run(xbar_r), xbar_r())
 
-# The process study of the undeleted samples' readings, sigma from the control chart.
-kept_raw <- raw[notes >= 0, , drop = FALSE]
+# The process study of every undeleted sample's readings (the first groups too), sigma from the
+# control chart.
+all_records <- matrix(v[-(1:595)], ncol = record_length, byrow = TRUE)
+all_raw <- sapply(0:(n - 1), function(j) int_column(all_records, 16 + 2 * j, 2))
+kept_raw <- all_raw[int_column(all_records, 0, 2) >= 0, , drop = FALSE]
 readings <- as.vector(t(kept_raw)) / 10^decimals + base
 group_ranges <- (apply(kept_raw, 1, max) - apply(kept_raw, 1, min)) / 10^decimals
 CELLS <- 10
@@ -117,7 +121,7 @@ chi_square_probability <- function(x, df) {
 }
 
 process_study <- function() {
-  N <- length(readings)
+  N <- as.numeric(length(readings))
   mean <- sum(readings) / N
   d <- readings - mean
   dd <- d * d
@@ -129,7 +133,7 @@ process_study <- function() {
   skewness <- (N * N * d3 - 3 * N * d2 * d1 + 2 * d1^3) / (N * (N - 1) * (N - 2)) / sigma_ind^3
   kurtosis <- (N * N * (N + 1) * d4 - 4 * N * (N + 1) * d3 * d1 - 3 * N * (N - 1) * d2 * d2 +
                12 * N * d2 * d1 * d1 - 6 * d1^4) / (N * (N - 1) * (N - 2) * (N - 3)) / sigma_ind^4
-  g <- length(group_ranges)
+  g <- as.numeric(length(group_ranges))
   d2_star <- D2[n + 1] * (1 + 0.2778 / ((n - 1) * g))
   sigma <- sum(group_ranges) / (g * d2_star)
   lo <- min(readings)
@@ -166,9 +170,9 @@ anotes <- int_column(arecords, 52, 2)
 # then every sample's value, its exact limits and the limits drawn at it.
 u_chart <- function() {
   kept <- anotes >= 0
-  C <- sum(totals[kept])
-  N <- sum(sizes[kept])
-  k <- sum(kept)
+  C <- sum(as.numeric(totals[kept]))
+  N <- sum(as.numeric(sizes[kept]))
+  k <- as.numeric(sum(kept))
   u_bar <- C / N
   n_bar <- N / k
   s <- sqrt(u_bar / n_bar)

@@ -2,15 +2,18 @@
 // files: the Xbar and R limits of a file of 6553 samples of 10 readings, the process study
 // statistics of its 65530 readings, and the u chart of a file of 6553 attributes samples. The
 // files are made in VARDEK_COMPARE_DIR (once; R reads them afterwards); each benchmark reports
-// the peak memory of its process and the results R must agree with.
+// the peak memory of its process, and its results in its label for R's to be set beside.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attributes/attribute_limits.h"
@@ -94,7 +97,8 @@ void make_variables_file(const fs::path& path) {
     }
 }
 
-// The attributes file: 6553 samples of 40 to 160 units with three defects, a few deleted.
+// The attributes file: 6553 samples of 36 to 156 units with three defects of 8 to 68 each, a
+// few deleted.
 void make_attributes_file(const fs::path& path) {
     std::ofstream out(path, std::ios::binary);
     put(out, encode_spc_file_header(new_spc_file_header(KIND_ATTRIBUTES)));
@@ -109,7 +113,7 @@ void make_attributes_file(const fs::path& path) {
         s.size = 100 + numbers.next() * 2;
         s.defects[0] = 0;
         for (int d = 1; d <= DEFECTS; ++d) {
-            s.defects[d] = std::abs(numbers.next()) / 4;
+            s.defects[d] = 40 + numbers.next();
             s.defects[0] += s.defects[d];
         }
         s.defectives = s.defects[0];
@@ -138,7 +142,16 @@ pc::DosFile* open_data_file(const char* name, int kind, DataFileHeaders& headers
     return file;
 }
 
-void report_peak_memory(benchmark::State& state) {
+// The results as the label "name=value ..." (ten digits, as R prints its own) and the peak
+// memory of the process as a counter.
+void report(benchmark::State& state, std::initializer_list<std::pair<const char*, double>> results) {
+    std::string label;
+    for (const auto& [name, value] : results) {
+        char field[64];
+        std::snprintf(field, sizeof field, "%s%s=%.10g", label.empty() ? "" : " ", name, value);
+        label += field;
+    }
+    state.SetLabel(label);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_kB"] = double(usage.ru_maxrss);
@@ -161,12 +174,10 @@ void BM_CompareXbarRLimits(benchmark::State& state) {
         benchmark::DoNotOptimize(limits);
     }
     pc::dos_close(file);
-    state.counters["grand_mean"] = limits.grand_mean;
-    state.counters["mean_range"] = limits.mean_range;
-    state.counters["ucl_x"] = limits.ucl_x;
-    state.counters["lcl_x"] = limits.lcl_x;
-    state.counters["ucl_r"] = limits.ucl_r;
-    report_peak_memory(state);
+    report(state, {{"grand_mean", limits.grand_mean}, {"mean_range", limits.mean_range},
+                   {"ucl_x", limits.ucl_x}, {"lcl_x", limits.lcl_x}, {"ucl_r", limits.ucl_r},
+                   {"min_value", limits.min_value}, {"max_value", limits.max_value},
+                   {"max_range", limits.max_range}});
 }
 BENCHMARK(BM_CompareXbarRLimits)->Unit(benchmark::kMicrosecond);
 
@@ -223,13 +234,11 @@ void BM_CompareProcessStudy(benchmark::State& state) {
                                     header);
         benchmark::DoNotOptimize(result);
     }
-    state.counters["mean"] = result.mean;
-    state.counters["sigma"] = result.sigma;
-    state.counters["skewness"] = result.skewness;
-    state.counters["kurtosis"] = result.kurtosis;
-    state.counters["chi_square"] = result.chi_square;
-    state.counters["cpk"] = result.cpk;
-    report_peak_memory(state);
+    report(state, {{"mean", result.mean}, {"sigma", result.sigma}, {"skewness", result.skewness},
+                   {"kurtosis", result.kurtosis}, {"chi_square", result.chi_square},
+                   {"probability", result.probability}, {"pct_below_lsl", result.pct_below_lsl},
+                   {"pct_above_usl", result.pct_above_usl}, {"cpk", result.cpk},
+                   {"cp", result.cp}});
 }
 BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
 
@@ -261,13 +270,10 @@ void BM_CompareUChart(benchmark::State& state) {
         benchmark::DoNotOptimize(upper_sum);
     }
     pc::dos_close(file);
-    state.counters["u_bar"] = header.defects[0].u_bar;
-    state.counters["n_bar"] = header.n_bar;
-    state.counters["ucl_avg_n"] = header.defects[0].u_ucl_avg_n;
-    state.counters["lcl_avg_n"] = header.defects[0].u_lcl_avg_n;
-    state.counters["drawn_upper_sum"] = upper_sum;
-    state.counters["drawn_lower_sum"] = lower_sum;
-    report_peak_memory(state);
+    report(state, {{"u_bar", header.defects[0].u_bar}, {"n_bar", header.n_bar},
+                   {"ucl_avg_n", header.defects[0].u_ucl_avg_n},
+                   {"lcl_avg_n", header.defects[0].u_lcl_avg_n},
+                   {"drawn_upper_sum", upper_sum}, {"drawn_lower_sum", lower_sum}});
 }
 BENCHMARK(BM_CompareUChart)->Unit(benchmark::kMicrosecond);
 

@@ -46,14 +46,11 @@ done
 echo
 echo "Targets: ours at least 50 times faster than R; peak memory under 16 MB."
 echo
-echo "Results (ours, then R):"
+echo "Results, ours and R's:"
 for i in "${!benchmarks[@]}"; do
   b=${benchmarks[$i]} r=${r_names[$i]}
-  for field in $(head -1 "$data/ours-$b.csv" | tr ',' '\n' | tr -d '"'); do
-    case $field in name|iterations|real_time|cpu_time|time_unit|bytes_per_second|items_per_second|label|error_occurred|error_message|peak_rss_kB) continue ;; esac
-    o=$(ours_value "$b" "$field")
-    [ -n "$o" ] || continue
-    rv=$(r_field "$r" "$field")
-    [ -n "$rv" ] && printf '  %-14s %-16s %-20s %s\n' "$b" "$field" "$o" "$rv"
+  for pair in $(ours_value "$b" label | tr -d '"'); do
+    field=${pair%%=*} o=${pair#*=}
+    printf '  %-14s %-16s %-20s %s\n' "$b" "$field" "$o" "$(r_field "$r" "$field")"
   done
 done
