@@ -3,7 +3,8 @@
 # repository (tests/fuzz/corpus/<harness>, only read) and the inputs earlier runs found
 # (BUILD/fuzz-corpus/<harness>); prints each harness's executions and what it found. Exit
 # status 1 when any harness found a crash, a hang or a sanitizer report; the input is kept in
-# BUILD/fuzz-findings/<harness>.
+# BUILD/fuzz-findings/<harness>. FUZZ_JOBS=N runs N processes a harness (libFuzzer's fork
+# mode), for long runs on a machine with cores to spare.
 #   scripts/fuzz.sh BUILD SECONDS [HARNESS...]
 set -u
 build=$(cd "$1" && pwd)
@@ -21,13 +22,21 @@ printf '%-14s %12s %10s  %s\n' harness executions exec/s result
 for h in "${harnesses[@]}"; do
   corpus=$build/fuzz-corpus/$h findings=$build/fuzz-findings/$h log=$build/fuzz-logs/$h.log
   mkdir -p "$corpus" "$findings" "$(dirname "$log")" "$seeds/$h"
+  fork=()
+  [ "${FUZZ_JOBS:-1}" -gt 1 ] && fork=(-fork="$FUZZ_JOBS" -ignore_crashes=0)
   # A hang is a run of more than 10 s; the inputs stay small, as the files they stand for do.
-  "$build/tests/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings/" \
+  "$build/tests/fuzz/fuzz_$h" "${fork[@]}" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings/" \
       "$corpus" "$seeds/$h" >"$log" 2>&1
   status=$?
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  if [ ${#fork[@]} -gt 0 ]; then
+    # Fork mode reports the executions of all its processes on its progress lines.
+    execs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
+    rate=$(sed -n 's/^#[0-9]*: cov:.* exec\/s: \([0-9]*\).*/\1/p' "$log" | tail -1)
+  else
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  fi
   result=ok
   if [ $status -ne 0 ]; then
     failed=1

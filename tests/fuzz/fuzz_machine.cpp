@@ -3,8 +3,11 @@
 // depends on the one before; and the console that plays the harness's keys.
 #include "fuzz_machine.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -123,6 +126,19 @@ fs::path temporary_root() {
     return fs::temp_directory_path();
 }
 
+// The directories of harnesses that ended without their exit handler (a crash, a kill): the
+// process id in the name is no running process any more.
+void remove_stale_directories(const fs::path& root) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
+        const std::string name = entry.path().filename().string();
+        int pid = 0;
+        char rest[16];
+        if (std::sscanf(name.c_str(), "vardek-fuzz-%d-%15s", &pid, rest) != 2 || pid <= 0) continue;
+        if (kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), error);
+    }
+}
+
 }  // namespace
 
 void init(int* argc, char*** argv) {
@@ -130,11 +146,15 @@ void init(int* argc, char*** argv) {
     static std::vector<char*> pointers;
     for (int i = 0; i < *argc; ++i)
         args.push_back(i == 0 ? std::string((*argv)[0]) : absolute_argument((*argv)[i]));
-    for (std::string& arg : args) pointers.push_back(arg.data());
+    // libFuzzer insists on its own argv[0]; its fork mode needs it to be an absolute path.
+    pointers.push_back((*argv)[0]);
+    for (std::size_t i = 1; i < args.size(); ++i) pointers.push_back(args[i].data());
     pointers.push_back(nullptr);
     *argv = pointers.data();
 
-    std::string pattern = (temporary_root() / "vardek-fuzz-XXXXXX").string();
+    const fs::path root = temporary_root();
+    remove_stale_directories(root);
+    std::string pattern = (root / ("vardek-fuzz-" + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
         std::perror("fuzz: mkdtemp");
         std::abort();
