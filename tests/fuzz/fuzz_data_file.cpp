@@ -86,6 +86,8 @@ void information_windows() {
     if (file) pc::dos_close(file);
 }
 
+#define CHART_KEYS "{RIGHT}{RIGHT}{F2}{ESC}{F3}{ESC}{F8}{ESC}{F5}{LEFT}{PGDN}{PGUP}{F10}"
+
 // The jobs from their menu items: ENTER keeps the file name FUZZ at the prompt; then the keys
 // of the job's screens.
 struct Job {
@@ -103,8 +105,17 @@ const Job JOBS[] = {
     {KIND_VARIABLES,
      "{ENTER}{PGDN}Y{PGUP}{LEFT}{F8}{ESC}{F3}{ESC}{LEFT}{F4}{PGUP}{PGUP}{RIGHT}{PGDN}{PGDN}{F10}",
      [] { run_file_job(KIND_VARIABLES, JOB_ENTER_DATA, DEST_SCREEN); }},
-    {KIND_VARIABLES, "{ENTER}{PGDN}Y",
+    // The chart screen of each chart type (the set-up's choices are rows down from the mean
+    // Xbar field: Xbar and R is the one offered), its cursor, data, note, information, the
+    // deletion toggle and the pages; and the chart printed.
+    {KIND_VARIABLES, "{ENTER}{DOWN}{ENTER}{PGDN}Y" CHART_KEYS,
      [] { run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_SCREEN); }},
+    {KIND_VARIABLES, "{ENTER}{PGDN}Y" CHART_KEYS,
+     [] { run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_SCREEN); }},
+    {KIND_VARIABLES, "{ENTER}{DOWN}{DOWN}{DOWN}{ENTER}{PGDN}Y" CHART_KEYS,
+     [] { run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_SCREEN); }},
+    {KIND_VARIABLES, "{ENTER}{PGDN}Y{ENTER}",
+     [] { run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_PRINTER); }},
     {KIND_ATTRIBUTES, "{ENTER}{PGDN}Y",
      [] { run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_SCREEN); }},
     {KIND_PARETO, "{ENTER}{F10}", [] { run_pareto(DEST_SCREEN); }},

@@ -36,11 +36,34 @@ constexpr long SPARE_KEYS = 5000;
 
 fs::path g_dir;
 
+// With VARDEK_FUZZ_SHOW set (to reproduce one input by hand), the text of the screen at every
+// wait for a key goes to standard error: what a harness's keys reach.
+void show_screen() {
+    const pc::ScreenView view = pc::read_screen_view();
+    std::fprintf(stderr, "--- waiting for a key (mode %d, cursor at row %d, column %d)\n", view.mode,
+                 view.cursor_row + 1, view.cursor_col + 1);
+    for (int r = 0; r < view.rows; ++r) {
+        std::string row;
+        for (int c = 0; c < view.cols; ++c) {
+            const uint8_t ch = view.chars[std::size_t(r * view.cols + c)];
+            row += ch >= 0x20 && ch < 0x7F ? char(ch) : ch == 0 ? ' ' : '.';
+        }
+        std::fprintf(stderr, "%s\n", row.c_str());
+    }
+}
+
 class FuzzConsole : public pc::KeySource, public pc::Display {
 public:
     std::deque<pc::KeyEvent> keys;
     long spare = 0;
+    bool showing = std::getenv("VARDEK_FUZZ_SHOW") != nullptr;
     pc::KeyEvent wait_key() override {
+        if (showing) show_screen();
+        const pc::KeyEvent key = next_key();
+        if (showing) std::fprintf(stderr, "--- key: ascii %d, scan %d\n", key.ascii, key.scan);
+        return key;
+    }
+    pc::KeyEvent next_key() {
         if (!keys.empty()) {
             pc::KeyEvent key = keys.front();
             keys.pop_front();
