@@ -238,6 +238,9 @@ int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool
             valid = input_date(&head->date, &end_key, end_keys);
             show_sample_date(column, shape, *head);
         }
+        // The keys that end a field act at the field: the note box and the information
+        // window go beside it.
+        cursor_ctl(time_row ? GRID_ROW_TIME : GRID_ROW_DATE, grid_column_col(column, shape), CUR_SET);
         if (valid == 0) return end_key;
         beep();
     }

@@ -197,24 +197,25 @@ int edit_stamp(Grid& g, Step step, bool fresh) {
 int edit_reading(Grid& g, int i, bool fresh) {
     VariablesSample& sample = current(g);
     const int* keys = fresh ? NEW_READING_KEYS : READING_KEYS;
+    const int row = ROW_FIRST_READING + i, col = column_col(g, g.column);
     for (;;) {
-        cursor_ctl(ROW_FIRST_READING + i, column_col(g, g.column), CUR_SET);
+        cursor_ctl(row, col, CUR_SET);
         int end_key = 0;
         if (plain_reals(g.v)) {
             double value = sample.values[i];
             input_real(REAL_FIELD_CHARS, &value, &end_key, keys);
             sample.values[i] = value;
             show_reading(g, g.column, i);
+            cursor_ctl(row, col, CUR_SET);
             return end_key;
         }
         long value = static_cast<long>(sample.values[i]);
         input_long(reading_field_width(g.v, g.negatives), &value, &end_key, keys);
+        const bool fits = reading_fits(g.v, value);
+        if (fits) sample.values[i] = static_cast<double>(value);
         show_reading(g, g.column, i);
-        if (reading_fits(g.v, value)) {
-            sample.values[i] = static_cast<double>(value);
-            show_reading(g, g.column, i);
-            return end_key;
-        }
+        cursor_ctl(row, col, CUR_SET);
+        if (fits) return end_key;
         show_error(ERR_INVALID_ENTRY);
     }
 }

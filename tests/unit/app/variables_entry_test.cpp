@@ -246,6 +246,36 @@ TEST_F(VariablesEntry, AFailedWriteEndsTheGridWithTheFileConsistent) {
     }
 }
 
+// F9 and F2 show PLOT and AUTO reversed while on; F8 opens the file information over the grid
+// and ESC gives the grid back.
+TEST_F(VariablesEntry, TogglesAndTheInformationWindow) {
+    g_settings.colours[COL_DATA_ENTRY] = ColourTriple{14, 1, 11};
+    VariablesHeader v = spec(0, 2, 2, 3);
+    write_file("ABC.spc", data_file(v, 3));
+    struct Seen {
+        bool plot, autos;
+        std::string row2;
+    };
+    std::vector<Seen> seen;
+    test::console().on_wait = [&] {
+        const unsigned char reversed = test::cell_attr(25, 4);  // "HELP"
+        seen.push_back({test::cell_attr(25, 68) == reversed, test::cell_attr(25, 12) == reversed,
+                        test::screen_row(3).substr(40, 36)});
+    };
+    EXPECT_EQ(run(v, "{F9}{F2}{F8}{ESC}{F9}{F2}{F10}"), 0);
+    ASSERT_EQ(seen.size(), 8u);
+    const bool plot[] = {false, false, true, true, true, true, false, false};
+    const bool autos[] = {false, false, false, true, true, true, true, false};
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].plot, plot[i]) << "wait " << i;
+        EXPECT_EQ(seen[i].autos, autos[i]) << "wait " << i;
+    }
+    EXPECT_NE(seen[4].row2.find("File:        ABC.SPC"), std::string::npos) << seen[4].row2;
+    EXPECT_EQ(seen[5].row2, seen[3].row2) << "the grid comes back";
+    EXPECT_EQ(g_plot_mode, 0);
+    EXPECT_EQ(g_auto_mode, 0);
+}
+
 TEST_F(VariablesEntry, NoMemoryForTheGridCopy) {
     pc::MachineConfig config;
     config.fail_alloc = 1;
