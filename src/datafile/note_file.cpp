@@ -1,6 +1,7 @@
 // The note box and the note file. A new note's record is written before the count that makes
 // it part of the file, so that a failed write never leaves a count naming a note that is not
-// there; a note file whose count cannot be right is refused before anything is written.
+// there; a new note file comes into being whole with its first note, or not at all; a note
+// file whose count cannot be right is refused before anything is written.
 #include "datafile/note_file.h"
 
 #include <cassert>
@@ -10,6 +11,7 @@
 
 #include "datafile/block_io.h"
 #include "datafile/file_job.h"
+#include "datafile/file_replace.h"
 #include "datafile/spc_format.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -46,7 +48,9 @@ struct NoteJob {
     pc::DosFile* file = nullptr;
     long k = 0;
     bool is_new = false;
-    bool failed = false;  // a failure has been reported
+    bool created = false;  // a new file: `file` is its replacement until the note is saved
+    bool saved = false;    // the note has been written
+    bool failed = false;   // a failure has been reported
 };
 
 // Opens the file for an existing note: false after the message.
@@ -64,16 +68,16 @@ bool open_for_note(NoteJob& job, int note) {
     return true;
 }
 
-// Opens or creates the file for a new note and finds its number: false after the message (the
-// file stays open when it was opened, for the caller to close).
+// Opens the file for a new note and finds its number, or, when there is none, starts a new one
+// (file_replace.h), so that no way of leaving the box leaves an empty note file that every
+// later note would refuse: false after the message (the file stays open when it was opened,
+// for the caller to close).
 bool open_for_new_note(NoteJob& job) {
     job.is_new = true;
     if (!pc::dos_exists(job.name)) {
-        job.file = pc::dos_open(job.name, pc::OpenMode::create);
-        if (!job.file) {
-            show_error(ERR_WRITE);
-            return false;
-        }
+        job.file = begin_replacement(job.name, ERR_WRITE);
+        if (!job.file) return false;
+        job.created = true;
         job.k = 1;
         return true;
     }
@@ -112,13 +116,20 @@ bool save_note(NoteJob& job, const char* text) {
     return write_block(job.file, count, NOTE_COUNT_SIZE, 0, 1) == 0;
 }
 
-// Closes the file; one made for this call and left empty is deleted. False after the message
-// (a failed close of a file that was written to).
+// Closes the file: a new one is put in place when its note was saved, and given up otherwise;
+// an existing one left empty is deleted. False after the message (a failed close of a file
+// that was written to, or a new file that could not be put in place).
 bool close_note_file(NoteJob& job) {
     if (!job.file) return true;
-    const long length = pc::dos_file_length(job.file);
-    const bool closed = pc::dos_close(job.file) == 0;
+    pc::DosFile* const file = job.file;
     job.file = nullptr;
+    if (job.created) {
+        if (job.saved) return finish_replacement(file) == 0;
+        discard_replacement(file);
+        return true;
+    }
+    const long length = pc::dos_file_length(file);
+    const bool closed = pc::dos_close(file) == 0;
     if (length == 0) pc::dos_delete(job.name);
     if (!closed && !job.failed) {
         show_error(ERR_WRITE);
@@ -159,7 +170,8 @@ int run_note(Window box, char* text, int note, bool editable) {
         }
         // ESC keeps the changes to an existing note, and makes no new one.
         if (end_key == KEY_F10 || existing) {
-            if (save_note(job, text))
+            job.saved = save_note(job, text);
+            if (job.saved)
                 result = static_cast<int>(job.k);
             else
                 job.failed = true;

@@ -1,6 +1,6 @@
 // The shared machinery of the entry grids: the screen and its copy, paging, the head cells of
 // a sample column, the automatic time stamp, the keys every row of a column handles alike, and
-// making room in the file for an inserted sample.
+// inserting a sample into the file.
 #include "entry/entry_grid.h"
 
 #include <algorithm>
@@ -29,7 +29,6 @@ constexpr uint8_t V_LINE = 0xBA, H_LINE = 0xCD, CROSS = 0xCE, TEE_DOWN = 0xCB, T
                   TEE_RIGHT = 0xCC, TEE_LEFT = 0xB9;
 constexpr int PLOT_COL = 65;
 constexpr int TOGGLE_CELLS = 4;
-constexpr int INSERT_BLOCK = 20;
 constexpr long SCREEN_BYTES = 4000;
 constexpr int NO_TIME_HOUR = 25, NO_DATE_MONTH = 0;
 
@@ -302,31 +301,35 @@ bool handle_grid_key(int key, int column, const GridShape& shape, int extra_key,
     }
 }
 
-int grid_insert_room(pc::DosFile* file, long first_position, int record_length, int head_offset,
-                     long s, long count) {
+int grid_insert_record(pc::DosFile* file, const uint8_t* kind_header, int kind_header_size,
+                       const uint8_t* fresh, int record_length, int head_offset, long s, long count) {
     assert(s >= 1 && s <= count && head_offset + SAMPLE_HEAD_SIZE <= record_length);
-    auto* block = static_cast<uint8_t*>(pc::alloc_buffer(std::size_t(INSERT_BLOCK) * record_length));
-    if (!block) {
+    const std::size_t length = std::size_t(record_length);
+    const std::size_t bytes = std::size_t(kind_header_size) + std::size_t(count + 1) * length;
+    auto* image = static_cast<uint8_t*>(pc::alloc_buffer(bytes));
+    if (!image) {
         show_error(ERR_NO_MEMORY);
         return -1;
     }
-    int result = 0;
-    for (long last = count; last >= s && result == 0; last -= INSERT_BLOCK) {
-        const long first = std::max(s, last - INSERT_BLOCK + 1);
-        const long records = last - first + 1;
-        const long position = first_position + (first - 1) * record_length;
-        if (read_block(file, block, std::size_t(record_length), position, records) != 0) {
-            show_error(ERR_SPC_READ);
-            result = -1;
-            break;
-        }
-        for (long i = 0; i < records; ++i) {
-            uint8_t* number = block + i * record_length + head_offset + 2;
+    // The kind header and every record as they will stand.
+    uint8_t* const records = image + kind_header_size;
+    auto record = [&](long k) { return records + std::size_t(k - 1) * length; };
+    const long first_position = KIND_HEADER_OFFSET + kind_header_size;
+    int result = -1;
+    if (read_block(file, records, length, first_position, count) != 0) {
+        show_error(ERR_SPC_READ);
+    } else {
+        std::memcpy(image, kind_header, std::size_t(kind_header_size));
+        std::memmove(record(s + 1), record(s), std::size_t(count - s + 1) * length);
+        std::memcpy(record(s), fresh, length);
+        for (long k = s + 1; k <= count + 1; ++k) {
+            uint8_t* number = record(k) + head_offset + 2;
             put16(number, static_cast<int16_t>(get16(number) + 1));
         }
-        result = write_block(file, block, std::size_t(record_length), position + record_length,
-                             records);
+        if (write_block(file, record(count + 1), length, first_position + count * record_length, 1) == 0 &&
+            write_block(file, image, bytes, KIND_HEADER_OFFSET, 1) == 0)
+            result = 0;
     }
-    pc::free_buffer(block);
+    pc::free_buffer(image);
     return result;
 }

@@ -89,8 +89,11 @@ void drop_grid_copy(GridCopy* copy);
 bool handle_grid_key(int key, int column, const GridShape& shape, int extra_key, SampleHead* head,
                      bool* head_changed);
 
-// Moves records s..count of a file one record later (from the end backwards, in blocks of
-// 20), adding 1 to each moved record's sample number; its head lies at head_offset in each
-// record of record_length bytes from first_position. 0, or -1 after the message.
-int grid_insert_room(pc::DosFile* file, long first_position, int record_length, int head_offset,
-                     long s, long count);
+// Inserts `fresh` as record s of a file of `count` records of record_length bytes that follow
+// its kind header: the records from s on move one record later, their sample numbers (the
+// head lies at head_offset in each record) one higher, and `kind_header`, which counts the
+// inserted record, is written with them. The counted part of the file changes in one write, so
+// that a failure leaves it as it was; the record past the old end is written before it, so that
+// a full disk fails before anything counted has changed. 0, or -1 after the message.
+int grid_insert_record(pc::DosFile* file, const uint8_t* kind_header, int kind_header_size,
+                       const uint8_t* fresh, int record_length, int head_offset, long s, long count);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <vector>
 
 #include "datafile/block_io.h"
 #include "datafile/file_info.h"
@@ -358,16 +359,18 @@ int turn_page(Grid& g, int direction) {
 // F6: an empty sample in front of the current one. 0, -1 on a failure, 1 when the file is full.
 int insert_sample(Grid& g) {
     if (write_page(g) != 0) return -1;
-    if (grid_insert_room(g.file, VARIABLES_RECORDS_OFFSET, g.record_length, 0, g.s, g.count) != 0)
-        return -1;
-    VariablesSample inserted = fresh_sample(g.s);
-    if (transfer_samples(g.file, g.v, &inserted, record_position(g, g.s), g.record_length, 1,
-                         TRANSFER_WRITE) != 0)
-        return -1;
-    // The records have moved: the count includes the last one whatever happens (the header is
-    // written again when the grid ends).
+    // Written with the moved records: the header's count includes the inserted sample.
     count_sample(g, +1);
-    if (write_header(g) != 0) return -1;
+    const VariablesHeaderBytes header = encode_variables_header(g.v);
+    // An empty sample's readings are 0, stored as zero bytes in every width.
+    std::vector<uint8_t> fresh(std::size_t(g.record_length), 0);
+    const SampleHeadBytes head = encode_sample_head(fresh_sample(g.s).head);
+    std::copy(head.begin(), head.end(), fresh.begin());
+    if (grid_insert_record(g.file, header.data(), int(header.size()), fresh.data(), g.record_length,
+                           0, g.s, g.count - 1) != 0) {
+        count_sample(g, -1);
+        return -1;
+    }
     if (g.count >= MAX_SAMPLES) {
         show_error(ERR_MAX_FILE_SIZE);
         return 1;

@@ -1,13 +1,18 @@
 // Every path that writes a file, run once for each of its writes, flushes, closes and renames
-// with that one failing (VARDEK_FAIL_WRITE=N): the failure is shown once, the file is the old
-// one byte for byte or the new one whole, no temporary file is left, and the program starts
-// again afterwards. The run past the last failure shows that the table's count is exact.
+// with that one failing (VARDEK_FAIL_WRITE=N): the failure is shown once, each file is as it was
+// before the path or after one of its commits up to the failure (nothing committed is lost), no
+// temporary file is left, and the program starts again. The run past the last failure shows
+// that the table's count is exact. The import and the conversion are swept in their unit tests
+// (ascii_exchange_test.cpp, conversion_test.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program_run.h"
@@ -17,49 +22,99 @@ namespace {
 using namespace scenario;
 
 constexpr int SCREEN_ROWS = 25, MESSAGE_ROW = 23;
+constexpr const char* MESSAGE_PROMPT = "Press any key to continue.";
+
+// How a file is compared: whole files byte for byte; a data file or a note file, changed in
+// place, up to the last record or note it counts (what lies beyond is never read).
+enum class Kept { whole, counted };
+
+struct FileCheck {
+    const char* name;
+    Kept kept = Kept::whole;
+};
+
+// A key after which the files hold a state that no later failure may take back (a sample
+// committed, a deletion mark or a note written): a comment in the key script marks it.
+constexpr const char* COMMIT_MARK = "# commits";
+std::string commit(const char* key) { return std::string(key) + " " + COMMIT_MARK; }
+bool commits(const std::string& key) { return key.find(COMMIT_MARK) != std::string::npos; }
 
 struct WritePath {
     const char* name;
     std::vector<const char*> fixtures;  // files from write_failures/
-    // Keys up to the write and one more for the failure's message; a snapshot is taken at
-    // every wait for a key.
-    std::vector<const char*> keys;
-    const char* file;     // the file the path writes
-    const char* message;  // what a failure shows
-    int writes;           // its writes, flushes, closes and renames
+    // Keys up to the last write and one more for the failure's message; a snapshot is taken
+    // before each. Without commit marks a path's files are the old ones or the new ones.
+    std::vector<std::string> keys;
+    std::vector<FileCheck> files;  // the files the path writes
+    const char* message;           // what a failure shows
+    int writes;                    // its writes, flushes, closes and renames
 };
+
+const char* const ERR_WRITE = "Error writting to file.";
 
 const WritePath k_paths[] = {
     {"settings at exit", {"VARDEK.INF", "PACKME.SPC"}, {"SPACE", "F9", "ENTER", "ESC", "y", "SPACE"},
-     "VARDEK.INF", "Error writting to file.", 4},
+     {{"VARDEK.INF"}}, ERR_WRITE, 4},
     {"installation save", {"VARDEK.INF"}, {"SPACE", "F7", "\"DATA\"", "ENTER", "F8", "F8", "SPACE"},
-     "VARDEK.INF", "Error writting to file.", 4},
-    {"default settings file", {}, {"SPACE"}, "VARDEK.INF", "Can't find or open Info File(.inf).", 4},
+     {{"VARDEK.INF"}}, ERR_WRITE, 4},
+    {"default settings file", {}, {"SPACE"}, {{"VARDEK.INF"}}, "Can't find or open Info File(.inf).", 4},
     {"header save of a new file", {"VARDEK.INF"},
      {"SPACE", "F2", "F2", "\"NEW\"", "ENTER", "DOWN", "DOWN", "DOWN", "\"5\"", "ENTER", "\"1\"", "ENTER",
       "\"9\"", "ENTER", "F10", "y", "SPACE"},
-     "NEW.spc", "Error writting to file.", 4},
+     {{"NEW.spc"}}, ERR_WRITE, 4},
     {"header save of an existing file", {"VARDEK.INF", "PACKME.SPC"},
-     {"SPACE", "F2", "F2", "\"packme\"", "ENTER", "\"PART 9\"", "F10", "y", "SPACE"}, "PACKME.SPC",
-     "Error writting to file.", 2},
+     {"SPACE", "F2", "F2", "\"packme\"", "ENTER", "\"PART 9\"", "F10", "y", "SPACE"}, {{"PACKME.SPC"}},
+     ERR_WRITE, 2},
     {"pack", {"VARDEK.INF", "PACKME.SPC"}, {"SPACE", "F6", "F2", "\"packme\"", "ENTER", "y", "SPACE"},
-     "PACKME.SPC", "Error writting to file.", 9},
+     {{"PACKME.SPC"}}, ERR_WRITE, 9},
     {"Pareto save of a new file", {"VARDEK.INF"},
      {"SPACE", "F3", "F5", "\"PAR\"", "ENTER", "DOWN", "DOWN", "DOWN", "DOWN", "\"A\"", "ENTER",
       "ENTER", "\"5\"", "F10", "y", "SPACE"},
-     "PAR.spc", "Error writting to file.", 4},
+     {{"PAR.spc"}}, ERR_WRITE, 4},
     {"Pareto save of an existing file", {"VARDEK.INF", "PARETO.SPC"},
      {"SPACE", "F3", "F5", "\"pareto\"", "ENTER", "DOWN", "DOWN", "DOWN", "DOWN", "\"7\"", "F10",
       "y", "SPACE"},
-     "PARETO.SPC", "Error writting to file.", 2},
+     {{"PARETO.SPC"}}, ERR_WRITE, 2},
+    // Two samples committed on page 2 of a file of ten, the pages written as the cursor leaves
+    // them, sample 8 deleted on page 1.
+    {"entry commits", {"VARDEK.INF", "TEN.SPC"},
+     {"SPACE", "F2", "F2", "\"TEN\"", "ENTER", "PGDN", "y", "n",
+      "ENTER", "ENTER", "\"12\"", "\"34\"", "\"5\"", commit("ENTER"),
+      "ENTER", "ENTER", "\"56\"", "\"78\"", "\"9\"", commit("ENTER"),
+      "PGUP", commit("F5"), "PGDN", "ESC", "SPACE"},
+     {{"TEN.SPC", Kept::counted}}, ERR_WRITE, 13},
+    // F6 on sample 3 of 40: 38 records move, more than one block of them.
+    {"entry insert", {"VARDEK.INF", "PISTON.SPC"},
+     {"SPACE", "F2", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", "n", "PGUP", "PGUP", "PGUP", "PGUP",
+      "PGUP", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
+     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 23},
+    // The first note of a file creates its note file; the second is added to it.
+    {"note save", {"VARDEK.INF", "NOTES.SPC"},
+     {"SPACE", "F2", "F2", "\"NOTES\"", "ENTER", "PGDN", "y", "n", "LEFT", "F3", "\"Gauge check\"",
+      commit("F10"), "LEFT", "F3", "\"Tool change\"", commit("F10"), "ESC", "SPACE"},
+     {{"NOTES.SPC", Kept::counted}, {"NOTES.not", Kept::counted}}, ERR_WRITE, 16},
+    // F5 on the chart screen writes the deletion mark at once (the file holds the limits the
+    // chart computes, so that leaving it changes nothing more).
+    {"chart deletion", {"VARDEK.INF", "PISTON.SPC"},
+     {"SPACE", "F3", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", commit("F5"), "RIGHT", "RIGHT",
+      commit("F5"), "F10", "SPACE"},
+     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 4},
+    // A changed layout is written to NAME.fmt before the text goes to NAME.dat.
+    {"ASCII export", {"VARDEK.INF", "PISTON.SPC"},
+     {"SPACE", "F6", "F4", "\"piston\"", "ENTER", "DOWN", "\"0\"", "F10", "SPACE"},
+     {{"PISTON.fmt"}, {"PISTON.dat"}}, ERR_WRITE, 8},
 };
 
 void PrintTo(const WritePath& path, std::ostream* out) { *out << path.name; }
 
+struct Message {
+    std::size_t snapshot;  // 0-based: the snapshot before key `snapshot`
+    std::string row;
+};
+
 struct KeyRun {
-    fs::path dir;
     RunResult result;
-    std::vector<std::string> message_rows;  // row 23 of each snapshot where it is not blank
+    std::vector<Message> messages;  // every snapshot with a message on row 23
 };
 
 std::vector<std::string> environment(const fs::path& dir, long fail_write) {
@@ -71,20 +126,23 @@ std::vector<std::string> environment(const fs::path& dir, long fail_write) {
     return env;
 }
 
-// Runs `keys` in `dir`, with a snapshot before each key, and collects the message rows shown.
-KeyRun run_keys(const fs::path& dir, const std::vector<const char*>& keys, long fail_write) {
+// Runs the first `count` keys in `dir`, with a snapshot before each, and collects the
+// messages shown.
+KeyRun run_keys(const fs::path& dir, const std::vector<std::string>& keys, std::size_t count,
+                long fail_write) {
     std::string script;
-    for (const char* key : keys) script += std::string("SNAP ") + key + "\n";
+    for (std::size_t i = 0; i < count && i < keys.size(); ++i) script += "SNAP " + keys[i] + "\n";
     write_file(dir / "keys", script);
     fs::remove(dir / "screen.snap");
-    KeyRun run{dir, run_program(dir, environment(dir, fail_write)), {}};
+    KeyRun run{run_program(dir, environment(dir, fail_write)), {}};
     std::istringstream snapshots(read_file(dir / "screen.snap"));
     std::string line;
-    while (std::getline(snapshots, line)) {
+    for (std::size_t snapshot = 0; std::getline(snapshots, line);) {
         if (line.rfind("=== snapshot", 0) != 0) continue;
         for (int row = 1; row <= SCREEN_ROWS && std::getline(snapshots, line); ++row)
-            if (row == MESSAGE_ROW && line.find_first_not_of(' ') != std::string::npos)
-                run.message_rows.push_back(line);
+            if (row == MESSAGE_ROW && line.find(MESSAGE_PROMPT) != std::string::npos)
+                run.messages.push_back({snapshot, line});
+        ++snapshot;
     }
     return run;
 }
@@ -106,47 +164,155 @@ std::vector<std::string> temporary_files(const fs::path& dir) {
     return names;
 }
 
+int little_endian16(const std::string& bytes, std::size_t at) {
+    if (at + 2 > bytes.size()) return -1;
+    return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
+}
+
+// The length of what a data or note file counts; the whole file when it is too short for its
+// counts or of a kind not counted.
+std::size_t counted_length(const std::string& name, const std::string& bytes) {
+    constexpr std::size_t KIND_HEADER = 482, VARIABLES_RECORDS = 595, ATTRIBUTES_RECORDS = 981;
+    constexpr std::size_t NOTE_COUNT = 2, NOTE_RECORD = 132, ATTRIBUTES_RECORD = 68;
+    std::string extension = fs::path(name).extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t length = bytes.size();
+    if (extension == ".not") {
+        length = NOTE_COUNT + std::size_t(std::max<int>(0, int16_t(little_endian16(bytes, 0)))) * NOTE_RECORD;
+    } else if (extension == ".spc") {
+        const int kind = int16_t(little_endian16(bytes, 0));
+        if (kind == 1 || kind == -1) {
+            const int base = little_endian16(bytes, KIND_HEADER + 0x0B);
+            const int decimals = little_endian16(bytes, KIND_HEADER + 0x0D);
+            const int size = little_endian16(bytes, KIND_HEADER + 0x27);
+            const int readings = little_endian16(bytes, KIND_HEADER + 0x2D);
+            if (size < 1) return bytes.size();
+            const int width = base == 0 && decimals == 0 ? 8 : (decimals == 0 || decimals > 4 ? 4 : 2);
+            length = VARIABLES_RECORDS + std::size_t(readings / size) * std::size_t(16 + size * width);
+        } else if (kind == 2) {
+            const int groups = little_endian16(bytes, KIND_HEADER + 6);
+            length = ATTRIBUTES_RECORDS + std::size_t(std::max(groups, 0)) * ATTRIBUTES_RECORD;
+        }
+    }
+    return length <= bytes.size() ? length : bytes.size() + 1;  // too short: never equal
+}
+
+// What the path's files hold: absent, or their kept contents.
+using FileState = std::optional<std::string>;
+using State = std::vector<FileState>;
+
+State read_state(const WritePath& path, const fs::path& dir) {
+    State state;
+    for (const FileCheck& check : path.files) {
+        const fs::path file = dir / check.name;
+        if (!fs::exists(file)) {
+            state.push_back(std::nullopt);
+            continue;
+        }
+        std::string bytes = read_file(file);
+        if (check.kept == Kept::counted) bytes = bytes.substr(0, counted_length(check.name, bytes));
+        state.push_back(bytes);
+    }
+    return state;
+}
+
+std::string describe(const FileState& state) {
+    return state ? std::to_string(state->size()) + " bytes" : "absent";
+}
+
+std::vector<std::size_t> commit_keys(const WritePath& path) {
+    std::vector<std::size_t> keys;
+    for (std::size_t i = 0; i < path.keys.size(); ++i)
+        if (commits(path.keys[i])) keys.push_back(i);
+    return keys;
+}
+
+// The states the files may be left in: before the path, then after each commit (a run whose
+// keys end there), or, for a path without commits, after the whole run, which is `complete`.
+std::vector<State> path_states(const WritePath& path, const std::vector<std::size_t>& commit_at,
+                               const State& complete) {
+    const fs::path before_dir = fresh_directory(path);
+    std::vector<State> states = {read_state(path, before_dir)};
+    fs::remove_all(before_dir);
+    for (std::size_t key : commit_at) {
+        const fs::path dir = fresh_directory(path);
+        const KeyRun run = run_keys(dir, path.keys, key + 1, 0);
+        EXPECT_TRUE(run.messages.empty()) << "keys up to " << key << ": " << run.messages[0].row;
+        states.push_back(read_state(path, dir));
+        fs::remove_all(dir);
+    }
+    if (commit_at.empty()) states.push_back(complete);
+    return states;
+}
+
+// The run with write n failing. The keys after the one that dismisses the message are not
+// meant for where the program then is: the run is made again with the script ending there.
+KeyRun failing_run(const WritePath& path, long n, fs::path& dir) {
+    dir = fresh_directory(path);
+    KeyRun run = run_keys(dir, path.keys, path.keys.size(), n);
+    if (run.messages.empty() || run.messages[0].snapshot + 1 >= path.keys.size()) return run;
+    fs::remove_all(dir);
+    dir = fresh_directory(path);
+    return run_keys(dir, path.keys, run.messages[0].snapshot + 1, n);
+}
+
+// The failure came with the last key typed before its message: every commit before that key
+// is kept, the key's own may be. The first and the last state allowed.
+std::pair<std::size_t, std::size_t> kept_states(const std::vector<std::size_t>& commit_at,
+                                                std::size_t typed) {
+    if (commit_at.empty()) return {0, 1};
+    const auto before = [&](std::size_t end) {
+        return std::size_t(std::count_if(commit_at.begin(), commit_at.end(),
+                                         [&](std::size_t key) { return key < end; }));
+    };
+    return {typed == 0 ? 0 : before(typed - 1), before(typed)};
+}
+
 class WriteFailures : public ::testing::TestWithParam<WritePath> {};
 
 TEST_P(WriteFailures, LoseNothingAndAreReportedOnce) {
     const WritePath& path = GetParam();
-    // The run without a failure gives the new file.
+    const std::vector<std::size_t> commit_at = commit_keys(path);
     const fs::path reference_dir = fresh_directory(path);
-    const fs::path old_file = reference_dir / path.file;
-    const bool had_old = fs::exists(old_file);
-    const std::string old_bytes = had_old ? read_file(old_file) : "";
-    const KeyRun reference = run_keys(reference_dir, path.keys, 0);
-    ASSERT_TRUE(reference.message_rows.empty()) << reference.message_rows[0];
-    ASSERT_TRUE(fs::exists(old_file));
-    const std::string new_bytes = read_file(old_file);
-    ASSERT_NE(new_bytes, old_bytes) << "the path must change the file";
+    const KeyRun reference = run_keys(reference_dir, path.keys, path.keys.size(), 0);
+    ASSERT_TRUE(reference.messages.empty()) << reference.messages[0].row;
+    const State complete = read_state(path, reference_dir);
     fs::remove_all(reference_dir);
+    const std::vector<State> states = path_states(path, commit_at, complete);
+    for (std::size_t i = 0; i < path.files.size(); ++i) {
+        ASSERT_TRUE(complete[i]) << path.files[i].name << " is not written";
+        ASSERT_TRUE(complete[i] != states.front()[i]) << path.files[i].name << ": the path must change it";
+        ASSERT_TRUE(complete[i] == states.back()[i])
+            << path.files[i].name << " changes after the last commit: mark the key that changes it";
+    }
 
     for (long n = 1; n <= path.writes + 1; ++n) {
-        const fs::path dir = fresh_directory(path);
-        const KeyRun run = run_keys(dir, path.keys, n);
         const std::string what = std::string(path.name) + ", VARDEK_FAIL_WRITE=" + std::to_string(n);
-        const fs::path file = dir / path.file;
+        fs::path dir;
+        const KeyRun run = failing_run(path, n, dir);
+        const State state = read_state(path, dir);
         if (n <= path.writes) {
-            ASSERT_EQ(run.message_rows.size(), 1u) << what;
-            EXPECT_NE(run.message_rows[0].find(path.message), std::string::npos)
-                << what << ": " << run.message_rows[0];
-            if (fs::exists(file)) {
-                const std::string bytes = read_file(file);
-                EXPECT_TRUE((had_old && bytes == old_bytes) || bytes == new_bytes)
-                    << what << ": the file is neither the old one nor the new one";
-            } else {
-                EXPECT_FALSE(had_old) << what << ": the old file is gone";
+            ASSERT_EQ(run.messages.size(), 1u) << what;
+            EXPECT_NE(run.messages[0].row.find(path.message), std::string::npos)
+                << what << ": " << run.messages[0].row;
+            const auto [lowest, highest] = kept_states(commit_at, run.messages[0].snapshot);
+            for (std::size_t i = 0; i < path.files.size(); ++i) {
+                bool kept = false;
+                for (std::size_t s = lowest; s <= highest; ++s) kept = kept || state[i] == states[s][i];
+                EXPECT_TRUE(kept) << what << ": " << path.files[i].name << " (" << describe(state[i])
+                                  << ") is not as it was after commit " << lowest
+                                  << (highest > lowest ? " or the next" : "");
             }
         } else {
-            EXPECT_TRUE(run.message_rows.empty()) << what << ": more writes than " << path.writes;
-            EXPECT_EQ(read_file(file), new_bytes) << what;
+            EXPECT_TRUE(run.messages.empty()) << what << ": more writes than " << path.writes;
+            EXPECT_TRUE(state == complete) << what;
         }
         EXPECT_EQ(temporary_files(dir), std::vector<std::string>{}) << what;
 
-        const KeyRun restart = run_keys(dir, {"SPACE", "ESC", "y"}, 0);
+        const std::vector<std::string> restart_keys = {"SPACE", "ESC", "y"};
+        const KeyRun restart = run_keys(dir, restart_keys, restart_keys.size(), 0);
         EXPECT_EQ(restart.result.status, 0) << what << ": the program does not start again";
-        EXPECT_TRUE(restart.message_rows.empty()) << what;
+        EXPECT_TRUE(restart.messages.empty()) << what;
         if (!HasFailure()) fs::remove_all(dir);
         else std::cerr << "run directory kept: " << dir << "\n";
     }

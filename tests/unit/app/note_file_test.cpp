@@ -188,6 +188,7 @@ TEST_F(NoteFile, AFailedWriteIsShownOnceAndLinksNothing) {
         {true, 2, true, with_record},
         {true, 3, true, complete},      // unlinked: the next note is number 5
         {false, 1, false, {}},          // the empty file made for the call is gone
+        {false, 2, false, {}},          // and so is one whose count was never written
     };
     for (const Case& c : cases) {
         pc::MachineConfig config;
