@@ -493,15 +493,16 @@ int insert_sample(Grid& g) {
     g_constant_size = constant_size_default(g.chart_type);
     draw_grid_key_bar(CONSTANT_KEY);
     if (write_page(g) != 0) return -1;
-    if (grid_insert_room(g.file, ATTRIBUTES_RECORDS_OFFSET, ATTRIBUTES_SAMPLE_SIZE,
-                         ATTRIBUTES_SAMPLE_SIZE - SAMPLE_HEAD_SIZE, g.s, g.count) != 0)
-        return -1;
-    AttributesSample inserted = fresh_sample(g, g.s);
-    if (transfer_attribute_samples(g.file, &inserted, g.s, 1, TRANSFER_WRITE) != 0) return -1;
-    // The records have moved: the count includes the last one whatever happens (the header is
-    // written again when the job ends).
+    // Written with the moved records: the header's count includes the inserted sample.
     count_sample(g, +1);
-    if (write_header(g) != 0) return -1;
+    const AttributesHeaderBytes header = encode_attributes_header(g.a);
+    const AttributesSampleBytes inserted = encode_attributes_sample(fresh_sample(g, g.s));
+    if (grid_insert_record(g.file, header.data(), int(header.size()), inserted.data(),
+                           ATTRIBUTES_SAMPLE_SIZE, ATTRIBUTES_SAMPLE_SIZE - SAMPLE_HEAD_SIZE, g.s,
+                           g.count - 1) != 0) {
+        count_sample(g, -1);
+        return -1;
+    }
     if (g.count >= MAX_SAMPLES) {
         show_error(ERR_MAX_FILE_SIZE);
         return 1;

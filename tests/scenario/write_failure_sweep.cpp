@@ -88,6 +88,17 @@ const WritePath k_paths[] = {
      {"SPACE", "F2", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", "n", "PGUP", "PGUP", "PGUP", "PGUP",
       "PGUP", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
      {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 23},
+    // The attributes grid on a p chart file of 54 samples, as the variables grid above.
+    {"attributes entry commits", {"VARDEK.INF", "ORANGE.SPC"},
+     {"SPACE", "F2", "F4", "\"ORANGE\"", "ENTER", "PGDN", "y",
+      "ENTER", "ENTER", "\"50\"", "ENTER", "\"3\"", commit("ENTER"),
+      "ENTER", "ENTER", "\"50\"", "ENTER", "\"4\"", commit("ENTER"),
+      "PGUP", commit("F5"), "PGDN", "ESC", "SPACE"},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 12},
+    {"attributes entry insert", {"VARDEK.INF", "ORANGE.SPC"},
+     {"SPACE", "F2", "F4", "\"ORANGE\"", "ENTER", "PGDN", "y", "PGUP", "PGUP", "PGUP", "PGUP",
+      "PGUP", "PGUP", "PGUP", "PGUP", "PGUP", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 28},
     // The first note of a file creates its note file; the second is added to it.
     {"note save", {"VARDEK.INF", "NOTES.SPC"},
      {"SPACE", "F2", "F2", "\"NOTES\"", "ENTER", "PGDN", "y", "n", "LEFT", "F3", "\"Gauge check\"",
