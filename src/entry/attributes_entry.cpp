@@ -218,27 +218,30 @@ bool stays_in_cell(int key) {
 }
 
 // Edits an integer of the column at `row`: the key that ended it; the value changes only when
-// one was typed.
-int edit_value(const Grid& g, int row, int width, long* value, bool fresh) {
+// one was typed (*typed tells).
+int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
+               bool* typed = nullptr) {
     cursor_ctl(row, column_col(g.column), CUR_SET);
     int end_key = 0;
-    input_long(width, value, &end_key, fresh ? NEW_VALUE_KEYS : VALUE_KEYS);
+    input_long(width, value, &end_key, fresh ? NEW_VALUE_KEYS : VALUE_KEYS, typed);
     return end_key;
 }
 
-// The size of the sample until it is not 0; it becomes the default size of new samples.
+// The size of the sample until it is not 0; a size typed becomes the default size of new
+// samples.
 int edit_size(Grid& g, bool fresh) {
     AttributesSample& sample = current(g);
     for (;;) {
         long value = sample.size;
-        const int key = edit_value(g, ROW_SIZE, SIZE_CHARS, &value, fresh);
+        bool typed = false;
+        const int key = edit_value(g, ROW_SIZE, SIZE_CHARS, &value, fresh, &typed);
         if (value == 0 && !stays_in_cell(key)) {
             show_error(ERR_SIZE_ZERO);
             show_size(g, g.column);
             continue;
         }
         sample.size = saturate_int32(double(value));
-        g.a.default_size = sample.size;
+        if (typed) g.a.default_size = sample.size;
         show_size(g, g.column);
         return key;
     }

@@ -147,8 +147,9 @@ void input_line(int maxlen, char* text, int* end_key, const int* end_keys) {
     if (!field.typed.empty()) std::memcpy(text, field.typed.c_str(), field.typed.size() + 1);
 }
 
-void input_long(int maxlen, long* value, int* end_key, const int* end_keys) {
+void input_long(int maxlen, long* value, int* end_key, const int* end_keys, bool* typed) {
     assert(value && end_key);
+    if (typed) *typed = false;
     if (maxlen <= 0) {
         *end_key = 0;
         return;
@@ -156,6 +157,7 @@ void input_long(int maxlen, long* value, int* end_key, const int* end_keys) {
     maxlen = std::min(maxlen, MAX_LONG_CHARS);
     FieldResult field = type_field(maxlen, end_key, end_keys, long_key_use);
     if (!field.typed.empty()) *value = std::strtol(field.typed.c_str(), nullptr, 10);
+    if (typed) *typed = !field.typed.empty();
 }
 
 void input_real(int maxlen, double* value, int* end_key, const int* end_keys) {

@@ -16,7 +16,9 @@ void beep();
 
 int read_key();
 void input_line(int maxlen, char* text, int* end_key, const int* end_keys);
-void input_long(int maxlen, long* value, int* end_key, const int* end_keys);
+// `typed`, when given, tells whether a value was typed (else *value is left as it was).
+void input_long(int maxlen, long* value, int* end_key, const int* end_keys,
+                bool* typed = nullptr);
 void input_real(int maxlen, double* value, int* end_key, const int* end_keys);
 int input_date(DateValue* date, int* end_key, const int* end_keys);
 int input_time(TimeValue* time, int* end_key, const int* end_keys);

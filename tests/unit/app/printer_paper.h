@@ -1,15 +1,20 @@
 // Where a pixel of the printer bitmap lands on paper with each graphics printer, worked out
 // from what the printers do with the drivers' commands, and the dots a printer stream puts on
-// a sheet as the virtual printer reads it: the two meet in the driver and renderer tests.
+// a sheet as the virtual printer reads it: the two meet in the driver and renderer tests, and
+// turn a printed chart back into its bitmap.
 #pragma once
 
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "graphics/printer_bitmap.h"
 #include "printout/printer_stream.h"
+#include "ui/screen.h"
 
 namespace test {
 
@@ -66,6 +71,47 @@ inline std::set<PaperDot> printed_dots(int type, const std::string& stream, std:
                     dots.insert({image.x + c * image.dot_width, image.y + r * image.dot_height, image.dot_width,
                                  image.dot_height});
     return dots;
+}
+
+// The printed sheets turned back into printer bitmaps: a pixel is set where its dot is on the
+// sheet (paper_dot), so that a printed chart can be read as the bitmap it was drawn in.
+inline std::vector<PrinterBitmap> printed_bitmaps(int type, const std::string& stream) {
+    const auto pages = printout::decode_printer_stream(
+        type, std::span(reinterpret_cast<const uint8_t*>(stream.data()), stream.size()));
+    std::vector<PrinterBitmap> bitmaps;
+    for (const printout::Page& page : pages) {
+        std::set<PaperDot> dots;
+        for (const printout::DotImage& image : page.images)
+            for (int r = 0; r < image.rows; ++r)
+                for (int c = 0; c < image.columns; ++c)
+                    if (image.dot(c, r))
+                        dots.insert({image.x + c * image.dot_width, image.y + r * image.dot_height,
+                                     image.dot_width, image.dot_height});
+        PrinterBitmap& bmp = bitmaps.emplace_back();
+        std::memset(bmp.bytes, 0, sizeof bmp.bytes);
+        for (int y = 0; y < BITMAP_HEIGHT; ++y)
+            for (int x = 0; x < BITMAP_WIDTH; ++x)
+                if (dots.count(paper_dot(type, x, y))) bmp.bytes[bitmap_byte_index(x, y)] |= bitmap_bit(x);
+    }
+    return bitmaps;
+}
+
+// The characters of `count` text cells of a printer bitmap from (row, col), matched against
+// the program's font; '?' where no printable character matches.
+inline std::string bitmap_cells_text(const PrinterBitmap& bmp, int row, int col, int count) {
+    std::string text;
+    for (int c = col; c < col + count; ++c) {
+        char found = '?';
+        for (int ch = 32; ch < 127 && found == '?'; ++ch) {
+            const uint8_t* glyph = program_font_glyph(ch);
+            bool same = true;
+            for (int k = 0; k < BITMAP_CELL_LINES && same; ++k)
+                same = bmp.bytes[((row - 1) * BITMAP_CELL_LINES + k) * BITMAP_ROW_BYTES + (c - 1)] == glyph[k];
+            if (same) found = char(ch);
+        }
+        text += found;
+    }
+    return text;
 }
 
 }  // namespace test
