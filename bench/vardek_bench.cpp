@@ -4,7 +4,8 @@
 // and bytes sent a frame), gathering a Pareto list from many attributes files, the ASCII
 // import and export of a full variables file, the virtual printer's PDF of printed charts,
 // opening and printing the Xbar and R chart of a file of 6553 samples, the control limits alone
-// over that file, and keys typed into the entry grid.
+// over that file, opening the u chart of an attributes file of 6553 samples, and keys typed
+// into the entry grid.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "attributes/attribute_chart.h"
+#include "attributes/attribute_setup.h"
 #include "attributes/pareto_gather.h"
 #include "console/braille.h"
 #include "console/frame.h"
@@ -27,6 +30,7 @@
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
 #include "entry/variables_entry.h"
+#include "graphics/graphics_kernel.h"
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"
 #include "maintenance/ascii_exchange.h"
@@ -518,6 +522,59 @@ void BM_PrintChartPage(benchmark::State& state) {
     delete bitmap;
 }
 BENCHMARK(BM_PrintChartPage)->Unit(benchmark::kMillisecond);
+
+// Opening the u chart with per-sample limits of an attributes file of 6553 samples of 20 to 39
+// units on the 640 x 350 EGA screen: the averages pass over every sample, then the page the
+// chart opens on (the last) laid out and drawn with its frame and points.
+void BM_OpenUChart(benchmark::State& state) {
+    constexpr int SAMPLES = 6553;
+    const fs::path dir = fs::temp_directory_path() / ("vardek-uchart-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const SpcFileHeader header = new_spc_file_header(KIND_ATTRIBUTES);
+    AttributesHeader attributes = new_attributes_header();
+    attributes.group_count = SAMPLES;
+    {
+        std::ofstream out(dir / "BIG.SPC", std::ios::binary);
+        auto put = [&out](const auto& bytes) {
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        };
+        put(encode_spc_file_header(header));
+        put(encode_attributes_header(attributes));
+        uint32_t seed = 12345;
+        for (int k = 0; k < SAMPLES; ++k) {
+            AttributesSample sample = new_attributes_sample(20 + k % 20);
+            seed = seed * 1664525u + 1013904223u;
+            sample.defects[0] = int32_t(seed >> 28);
+            sample.head = SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}};
+            put(encode_attributes_sample(sample));
+        }
+    }
+    fresh_program_on_drive_d(dir, "BIG");
+    g_ega = 1;
+    pc::DosFile* file = pc::dos_open("D:\\BIG.SPC", pc::OpenMode::read);
+    if (!file) {
+        state.SkipWithError("no file");
+        return;
+    }
+    pc::video_set_mode(16);
+    const int per_page = attribute_points_per_page(GFX_EGA_350);
+    const long last_page_first = long((SAMPLES - 1) / per_page) * per_page + 1;
+    const AttributeChartFlags flags{1, 0, 0, 0};
+    for (auto _ : state) {
+        ChartLimits limits{};
+        int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
+        if (compute_attribute_averages(file, attributes, CHART_U, 1, SAMPLES, 1, 0, 0) != 0 ||
+            draw_attribute_page(file, attributes_record_position(last_page_first),
+                                ATTRIBUTES_SAMPLE_SIZE, CHART_U, header, attributes, limits,
+                                GFX_EGA_350, 1, SAMPLES, palette, nullptr, flags) != 0) {
+            state.SkipWithError("no chart");
+            break;
+        }
+    }
+    pc::dos_close(file);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_OpenUChart)->Unit(benchmark::kMillisecond);
 
 // The control limits alone over the largest file a variables file can be: every one of the
 // 6553 groups of 10 readings read through the sample transfer, its mean and range taken.
