@@ -88,7 +88,8 @@ const WritePath k_paths[] = {
      {"SPACE", "F2", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", "n", "PGUP", "PGUP", "PGUP", "PGUP",
       "PGUP", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
      {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 23},
-    // The attributes grid on a p chart file of 54 samples, as the variables grid above.
+    // The attributes grid on a p chart file of 54 samples (its limits stored), as the variables
+    // grid above.
     {"attributes entry commits", {"VARDEK.INF", "ORANGE.SPC"},
      {"SPACE", "F2", "F4", "\"ORANGE\"", "ENTER", "PGDN", "y",
       "ENTER", "ENTER", "\"50\"", "ENTER", "\"3\"", commit("ENTER"),
@@ -110,6 +111,13 @@ const WritePath k_paths[] = {
      {"SPACE", "F3", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", commit("F5"), "RIGHT", "RIGHT",
       commit("F5"), "F10", "SPACE"},
      {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 4},
+    {"attribute chart deletion", {"VARDEK.INF", "ORANGE.SPC"},
+     {"SPACE", "F3", "F4", "\"ORANGE\"", "ENTER", "PGDN", "y", commit("F5"), "RIGHT", "RIGHT",
+      commit("F5"), "F10", "SPACE"},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 4},
+    // Leaving a chart stores the limits it computed in the kind header.
+    {"chart limits stored", {"VARDEK.INF", "LONG.SPC"},
+     {"SPACE", "F3", "F2", "\"LONG\"", "ENTER", "PGDN", "y", "F10", "SPACE"}, {{"LONG.SPC"}}, ERR_WRITE, 3},
     // A changed layout is written to NAME.fmt before the text goes to NAME.dat.
     {"ASCII export", {"VARDEK.INF", "PISTON.SPC"},
      {"SPACE", "F6", "F4", "\"piston\"", "ENTER", "DOWN", "\"0\"", "F10", "SPACE"},

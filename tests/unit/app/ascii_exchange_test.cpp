@@ -786,6 +786,7 @@ TEST_F(Import, AFailedWriteLeavesTheSamplesBeforeIt) {
         for (long n = 1; n <= 24; ++n) {
             run(n);
             const std::string at = std::to_string(before) + " samples before, write " + std::to_string(n);
+            EXPECT_FALSE(exists("ABC.$$$")) << at;
             if (!before && !exists("ABC.spc")) {  // the save of the new file failed
                 EXPECT_EQ(messages.size(), 1u) << at;
                 continue;
