@@ -335,7 +335,7 @@ void show_point_data(pc::DosFile* file, const VariablesHeader& header,
     put_string(" Press ESC to Exit ");
     std::snprintf(line, sizeof line, "Sample:  %-5d", sample.head.sample_no);
     put_in_window(2, col, line);
-    if (sample.head.note != 0) put_in_window(2, col + 14, "Note");
+    if (has_note(sample.head.note)) put_in_window(2, col + 14, "Note");
     format_time(sample.head.time.hour, sample.head.time.minute, sample.head.time.second, text);
     std::snprintf(line, sizeof line, "Time:    %-5s", text);
     put_in_window(3, col, line);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "attributes/attribute_chart.h"
+#include "attributes/attribute_plot.h"
 #include "attributes/attribute_setup.h"
 #include "attributes_files.h"
 #include "datafile/file_job.h"
@@ -392,6 +393,37 @@ TEST_F(AttributeChartJob, AVariableSizeStopsAnNpChart) {
     EXPECT_EQ(messages, std::vector<std::string>{"Variable sample size not allowed"});
     EXPECT_EQ(modes, std::vector<int>{3});
     EXPECT_EQ(h.np_bar, 0.0f);
+}
+
+// N to "Is this information correct?" on the data plot's form puts FIRST back to 1 and keeps
+// LAST as it was typed; ESC then leaves without a chart, the screen as it was.
+TEST_F(AttributeChartJob, TheDataPlotFormKeepsLastAsTypedOnNo) {
+    AttributesHeader h = new_attributes_header();
+    open_file(h, test::orange_juice());
+    h.group_count = 54;
+    g_attribute_plot = AttributePlotSettings{CHART_P, 1, 0, 0, 0, 0, 0};
+    set_video_mode(3);
+    clear_screen();
+    std::vector<std::string> first, last;
+    test::console().on_wait = [&] {
+        first.push_back(text_at(17, 16, 4));
+        last.push_back(text_at(18, 16, 4));
+        modes.push_back(set_video_mode(-1));
+    };
+    test::type("{DOWN}{DOWN}{DOWN}{DOWN}2{ENTER}5{ENTER}{PGDN}n{ESC}");
+    const ColourTriple& c = g_settings.colours[COL_DATA_ENTRY];
+    attribute_data_plot(file_, new_spc_file_header(KIND_ATTRIBUTES), h,
+                        Window{2, 1, 22, 80, c.text_fg, c.text_bg, 0, c.frame_fg, c.text_bg,
+                               BOX_SINGLE_H_DOUBLE_V},
+                        1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), "1   ");
+    EXPECT_EQ(last.front(), "54  ");
+    EXPECT_EQ(first.back(), "1   ") << "FIRST back to 1";
+    EXPECT_EQ(last.back(), "5   ") << "LAST as typed";
+    EXPECT_EQ(modes, std::vector<int>(first.size(), 3)) << "no chart";
+    EXPECT_EQ(g_attribute_plot.last, 0) << "ESC keeps nothing";
+    EXPECT_EQ(test::screen_row(17), std::string(80, ' ')) << "the screen put back";
 }
 
 class PrintedAttributeChart : public test::PrinterTest {

@@ -122,6 +122,28 @@ TEST_F(ChartScreen, PointDataShowsTheSampleBesideTheCursor) {
     }
 }
 
+// "Note" marks a sample that has a note, deleted or not, and not one deleted without a note.
+TEST_F(ChartScreen, PointDataMarksOnlyANoteThatExists) {
+    VariablesHeader h = make_header(74, 3, 5, 0, 40);
+    open_file(h, PISTON_RINGS);
+    const int length = variables_record_length(h);
+    for (auto [note, marked] : {std::pair{int16_t(NOTE_DELETED_EMPTY), false},
+                                std::pair{int16_t(-2), true}, std::pair{int16_t(0), false}}) {
+        VariablesSample sample{};
+        ASSERT_EQ(transfer_samples(file_, h, &sample, VARIABLES_RECORDS_OFFSET, length, 1,
+                                   TRANSFER_READ), 0);
+        sample.head.note = note;
+        set_video_mode(3);
+        clear_screen();
+        cursor_ctl(23, 5, CUR_SET);
+        std::string row2;
+        test::console().on_wait = [&] { row2 = text_at(2, 50, 27); };
+        test::type("{ESC}");
+        show_point_data(file_, h, sample, length);
+        EXPECT_EQ(row2.substr(16, 4), marked ? "Note" : "    ") << note;
+    }
+}
+
 // The chart job: with CALC on the means and limits the chart computed are saved in the file's
 // header; with CALC off the typed means are kept and the limits follow from them.
 TEST_F(ChartScreen, ChartJobSavesTheLimitsItComputed) {
