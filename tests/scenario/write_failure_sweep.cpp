@@ -83,7 +83,7 @@ const WritePath k_paths[] = {
       "ENTER", "ENTER", "\"56\"", "\"78\"", "\"9\"", commit("ENTER"),
       "PGUP", commit("F5"), "PGDN", "ESC", "SPACE"},
      {{"TEN.SPC", Kept::counted}}, ERR_WRITE, 13},
-    // F6 on sample 3 of 40: 38 records move, more than one block of them.
+    // F6 on sample 3 of 40: 38 records move one on.
     {"entry insert", {"VARDEK.INF", "PISTON.SPC"},
      {"SPACE", "F2", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", "n", "PGUP", "PGUP", "PGUP", "PGUP",
       "PGUP", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
