@@ -116,8 +116,19 @@ const Job JOBS[] = {
      [] { run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_SCREEN); }},
     {KIND_VARIABLES, "{ENTER}{PGDN}Y{ENTER}",
      [] { run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_PRINTER); }},
-    {KIND_ATTRIBUTES, "{ENTER}{PGDN}Y",
+    // The attribute charts: p, np, c of one of the defects, u at the average sample size (the
+    // set-up's chart types are rows down from the p chart), with the chart screen's keys; and
+    // the p chart printed.
+    {KIND_ATTRIBUTES, "{ENTER}{PGDN}Y" CHART_KEYS,
      [] { run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_SCREEN); }},
+    {KIND_ATTRIBUTES, "{ENTER}{DOWN}{ENTER}{PGDN}Y" CHART_KEYS,
+     [] { run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_SCREEN); }},
+    {KIND_ATTRIBUTES, "{ENTER}{DOWN}{DOWN}{ENTER}{RIGHT}{DOWN}{DOWN}{ENTER}{PGDN}Y" CHART_KEYS,
+     [] { run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_SCREEN); }},
+    {KIND_ATTRIBUTES, "{ENTER}{DOWN}{DOWN}{DOWN}{ENTER}{F5}{PGDN}Y" CHART_KEYS,
+     [] { run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_SCREEN); }},
+    {KIND_ATTRIBUTES, "{ENTER}{PGDN}Y{ENTER}",
+     [] { run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_PRINTER); }},
     {KIND_PARETO, "{ENTER}{F10}", [] { run_pareto(DEST_SCREEN); }},
     {KIND_WITH_SAMPLES, "{ENTER}{F10}", [] { export_ascii(); }},
     {KIND_WITH_SAMPLES, "{ENTER}Y", [] { pack_file(); }},
