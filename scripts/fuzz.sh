@@ -30,9 +30,12 @@ for h in "${harnesses[@]}"; do
       "$corpus" "$seeds/$h" >"$log" 2>&1
   status=$?
   if [ ${#fork[@]} -gt 0 ]; then
-    # Fork mode reports the executions of all its processes on its progress lines.
-    execs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
-    rate=$(sed -n 's/^#[0-9]*: cov:.* exec\/s: \([0-9]*\).*/\1/p' "$log" | tail -1)
+    # Fork mode reports the executions of all its processes, and the time, on its progress
+    # lines.
+    last=$(grep '^#[0-9]*: cov:' "$log" | tail -1)
+    execs=$(echo "$last" | sed -n 's/^#\([0-9]*\):.*/\1/p')
+    rate=$(echo "$last" | sed -n 's/.* time: \([0-9]*\)s.*/\1/p' |
+           awk -v n="${execs:-0}" '$1 > 0 { printf "%d", n / $1 }')
   else
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
