@@ -1,7 +1,7 @@
 // Fuzz harness of the data files, read by the parts of the program that open one: the data
-// file job with its header fields, set-up screen, entry grid and data listing, the chart limits
-// and attribute averages over the records, the file information windows, the Pareto job, the
-// ASCII export and the pack.
+// file job with its header fields, set-up screens, entry grids, chart screens and printed
+// charts and data listings, the chart limits and attribute averages over the records, the file
+// information windows, the Pareto job, the ASCII export and the pack.
 //
 // Input: the first byte chooses the reader among those that take the file's kind (any of them
 // for a file of no kind, which each refuses); the rest is D:\FUZZ.SPC.
@@ -86,6 +86,7 @@ void information_windows() {
     if (file) pc::dos_close(file);
 }
 
+#define GRID_KEYS "{PGUP}{LEFT}{F8}{ESC}{F3}{ESC}{LEFT}{F4}{PGUP}{PGUP}{RIGHT}{PGDN}{PGDN}{F10}"
 #define CHART_KEYS "{RIGHT}{RIGHT}{F2}{ESC}{F3}{ESC}{F8}{ESC}{F5}{LEFT}{PGDN}{PGUP}{F10}"
 
 // The jobs from their menu items: ENTER keeps the file name FUZZ at the prompt; then the keys
@@ -100,11 +101,12 @@ const Job JOBS[] = {
      [] { run_file_job(KIND_VARIABLES, JOB_PRINT_DATA, DEST_PRINTER); }},
     {KIND_ATTRIBUTES, "{ENTER}{PGDN}Y{ENTER}",
      [] { run_file_job(KIND_ATTRIBUTES, JOB_PRINT_DATA, DEST_PRINTER); }},
-    // The entry grid: back over the samples on the disk, their information and notes, the
+    // The entry grids: back over the samples on the disk, their information and notes, the
     // print screen, the pages, and out.
-    {KIND_VARIABLES,
-     "{ENTER}{PGDN}Y{PGUP}{LEFT}{F8}{ESC}{F3}{ESC}{LEFT}{F4}{PGUP}{PGUP}{RIGHT}{PGDN}{PGDN}{F10}",
+    {KIND_VARIABLES, "{ENTER}{PGDN}Y" GRID_KEYS,
      [] { run_file_job(KIND_VARIABLES, JOB_ENTER_DATA, DEST_SCREEN); }},
+    {KIND_ATTRIBUTES, "{ENTER}{PGDN}Y" GRID_KEYS,
+     [] { run_file_job(KIND_ATTRIBUTES, JOB_ENTER_DATA, DEST_SCREEN); }},
     // The chart screen of each chart type (the set-up's choices are rows down from the mean
     // Xbar field: Xbar and R is the one offered), its cursor, data, note, information, the
     // deletion toggle and the pages; and the chart printed.
