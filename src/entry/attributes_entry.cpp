@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "attributes/attribute_plot.h"
 #include "attributes/attribute_setup.h"
@@ -16,6 +17,7 @@
 #include "datafile/file_info.h"
 #include "datafile/sample_io.h"
 #include "entry/entry_grid.h"
+#include "entry/grid_loop.h"
 #include "shell/settings.h"
 #include "ui/globals.h"
 #include "ui/help_topics.h"
@@ -38,7 +40,7 @@ constexpr int CONSTANT_KEY = 7;  // F7 on the key bar
 int count_row(int k) { return 11 + k; }
 
 enum class Step { time, date, size, total, counts };
-enum class Move { right, left, page_down, page_up, insert, leave, fail };
+using Move = GridMove;
 
 // Keys that end a field of a column, as in the variables grid, with F7 on every row: the time
 // and date rows also take LEFT, PgUp, F5 and F6; RIGHT and PgDn, and on the other rows LEFT and
@@ -82,6 +84,9 @@ struct Grid {
     const SpcFileHeader& header;
     AttributesHeader& a;
     int defects = 0;  // defect names in use
+    int per_page = PER_PAGE;
+    GridShape shape = SHAPE;
+    int extra_key = CONSTANT_KEY;
     long count = 0;   // samples in the file (committed)
     int page = 1, column = 1;
     long s = 1;       // the current sample's number
@@ -98,11 +103,6 @@ bool size_always_constant(const Grid& g) {
 // c and u charts with defect names count the defects by name; their total is worked out.
 bool total_typed(const Grid& g) { return counts_defectives(g) || g.defects == 0; }
 
-long first_on_page(const Grid& g) { return grid_page_first(g.page, PER_PAGE); }
-long committed_on_page(const Grid& g) {
-    return std::clamp(g.count - first_on_page(g) + 1, 0L, long(PER_PAGE));
-}
-bool on_new_sample(const Grid& g) { return g.s == g.count + 1; }
 AttributesSample& current(Grid& g) { return g.samples[g.column - 1]; }
 int column_col(int column) { return grid_column_col(column, SHAPE); }
 
@@ -156,14 +156,14 @@ void draw_page(Grid& g) {
     draw_grid_key_bar(CONSTANT_KEY);
     show_grid_page_number(g.page);
     if (g.started) show_help_line(grid_frame(), HELP_LINE_PAGES);
-    for (int column = 1; column <= committed_on_page(g); ++column) show_column(g, column);
+    for (int column = 1; column <= grid_committed_on_page(g); ++column) show_column(g, column);
 }
 
 // --- the file -------------------------------------------------------------------------------
 
 int load_page(Grid& g) {
-    const long records = committed_on_page(g);
-    if (records > 0 && transfer_attribute_samples(g.file, g.samples, first_on_page(g), records,
+    const long records = grid_committed_on_page(g);
+    if (records > 0 && transfer_attribute_samples(g.file, g.samples, grid_first_on_page(g), records,
                                                   TRANSFER_READ) != 0)
         return -1;
     draw_page(g);
@@ -173,15 +173,15 @@ int load_page(Grid& g) {
 int write_columns(Grid& g, int first_column, long records) {
     if (records <= 0) return 0;
     return transfer_attribute_samples(g.file, &g.samples[first_column - 1],
-                                      first_on_page(g) + first_column - 1, records, TRANSFER_WRITE);
+                                      grid_first_on_page(g) + first_column - 1, records, TRANSFER_WRITE);
 }
 
-int write_page(Grid& g) { return write_columns(g, 1, committed_on_page(g)); }
+int write_page(Grid& g) { return write_columns(g, 1, grid_committed_on_page(g)); }
 int write_current(Grid& g) { return write_columns(g, g.column, 1); }
 
-int write_header(Grid& g) {
+std::vector<uint8_t> kind_header_bytes(const Grid& g) {
     const AttributesHeaderBytes bytes = encode_attributes_header(g.a);
-    return write_block(g.file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1);
+    return {bytes.begin(), bytes.end()};
 }
 
 // --- one column -----------------------------------------------------------------------------
@@ -283,7 +283,7 @@ void sum_defects(Grid& g) {
 
 // Leaving the column: a committed or just completed sample is written.
 Move leave_column(Grid& g, Move move, bool completed) {
-    if (!on_new_sample(g) || completed) {
+    if (!grid_on_new_sample(g) || completed) {
         sum_defects(g);
         if (write_current(g) != 0) return Move::fail;
     }
@@ -351,7 +351,7 @@ void go_up(Position& at) {
 // The five steps of a column: time, date, size, defectives or defects, defect counts; returns
 // how the column was left.
 Move edit_sample_column(Grid& g) {
-    const bool fresh = on_new_sample(g);
+    const bool fresh = grid_on_new_sample(g);
     Position at;
     auto past_last_row = [&] {
         return (at.step == Step::counts && at.k > g.defects);
@@ -402,6 +402,13 @@ Move edit_sample_column(Grid& g) {
             }
             case Step::counts: key = edit_count(g, at.k, fresh); break;
         }
+        GridMove move = GridMove::fail;
+        bool refused = false;
+        if (grid_key_move(key, g, &move, &refused)) {
+            if (!refused) return leave_column(g, move, false);
+            beep();
+            continue;
+        }
         switch (key) {
             case KEY_ENTER:
             case KEY_DOWN:
@@ -410,32 +417,13 @@ Move edit_sample_column(Grid& g) {
                 go_down(at);
                 break;
             case KEY_UP: go_up(at); break;
-            case KEY_LEFT:
-                if (g.s == 1) beep();
-                else return leave_column(g, Move::left, false);
-                break;
-            case KEY_RIGHT: return leave_column(g, Move::right, false);
-            case KEY_PGDN:
-                if (g.count >= long(g.page) * PER_PAGE) return leave_column(g, Move::page_down, false);
-                beep();
-                break;
-            case KEY_PGUP:
-                if (g.page == 1) beep();
-                else return leave_column(g, Move::page_up, false);
-                break;
             case KEY_F5:
                 current(g).head.note = toggle_deleted(current(g).head.note);
                 show_sample_number(g.column, SHAPE, current(g).head);
                 if (!fresh && write_current(g) != 0) return Move::fail;
                 break;
-            case KEY_F6:
-                if (g.s < g.count) return leave_column(g, Move::insert, false);
-                beep();
-                break;
             case KEY_F7: toggle_constant_size(g); break;
             case KEY_F8: show_attributes_info(g.header, g.a, g.chart_type); break;
-            case KEY_F10:
-            case KEY_ESC: return leave_column(g, Move::leave, false);
             case KEY_F1: show_help(help_topic(at.step)); break;
             default: {
                 bool note_changed = false;
@@ -452,120 +440,27 @@ Move edit_sample_column(Grid& g) {
 
 // --- the grid -------------------------------------------------------------------------------
 
-void auto_off() {
-    if (!g_auto_mode) return;
-    g_auto_mode = 0;
-    draw_grid_key_bar(CONSTANT_KEY);
-}
-
 void count_sample(Grid& g, int direction) {
     g.a.group_count = static_cast<uint16_t>(g.a.group_count + direction);
     g.count += direction;
 }
 
-// The new sample becomes part of the file: its record was written when it was completed, the
-// header's count (and the default size) follows now. When the header cannot be written the
-// sample is not counted: the record beyond the count is ignored, as if it had never been
-// written.
-int commit(Grid& g) {
-    count_sample(g, +1);
-    if (write_header(g) == 0) return 0;
-    count_sample(g, -1);
-    return -1;
-}
-
-// To the next or the previous page: 0 or -1.
-int turn_page(Grid& g, int direction) {
-    if (write_page(g) != 0) return -1;
-    g.page += direction;
-    if (load_page(g) != 0) return -1;
-    if (direction > 0) {
-        const bool full = g.count >= long(g.page) * PER_PAGE;
-        g.column = full ? 1 : int(g.count - first_on_page(g)) + 2;
-    } else {
-        g.column = PER_PAGE;
-    }
-    g.s = first_on_page(g) + g.column - 1;
-    if (on_new_sample(g)) start_new_sample(g);
-    return 0;
-}
-
-// F6: an empty sample in front of the current one. 0, -1 on a failure, 1 when the file is full.
+// F6: an empty sample in front of the current one, with AUTO off and the size back to the
+// chart type's own. 0, -1 on a failure, 1 when the file is full.
 int insert_sample(Grid& g) {
-    auto_off();
+    grid_auto_off(CONSTANT_KEY);
     g_constant_size = constant_size_default(g.chart_type);
     draw_grid_key_bar(CONSTANT_KEY);
-    if (write_page(g) != 0) return -1;
-    // Written with the moved records: the header's count includes the inserted sample.
-    count_sample(g, +1);
-    const AttributesHeaderBytes header = encode_attributes_header(g.a);
-    const AttributesSampleBytes inserted = encode_attributes_sample(fresh_sample(g, g.s));
-    if (grid_insert_record(g.file, header.data(), int(header.size()), inserted.data(),
-                           ATTRIBUTES_SAMPLE_SIZE, ATTRIBUTES_SAMPLE_SIZE - SAMPLE_HEAD_SIZE, g.s,
-                           g.count - 1) != 0) {
-        count_sample(g, -1);
-        return -1;
-    }
-    if (g.count >= MAX_SAMPLES) {
-        show_error(ERR_MAX_FILE_SIZE);
-        return 1;
-    }
-    return load_page(g);
+    const AttributesSampleBytes fresh = encode_attributes_sample(fresh_sample(g, g.s));
+    return grid_insert_sample(g, {fresh.begin(), fresh.end()},
+                              ATTRIBUTES_SAMPLE_SIZE - SAMPLE_HEAD_SIZE);
 }
 
-int run_grid(Grid& g) {
-    for (;;) {
-        switch (edit_sample_column(g)) {
-            case Move::fail: return -1;
-            case Move::leave: return write_page(g);
-            case Move::right:
-                if (on_new_sample(g)) {
-                    if (commit(g) != 0) return -1;
-                    if (g.count >= MAX_SAMPLES) {
-                        show_error(ERR_MAX_FILE_SIZE);
-                        return write_page(g);
-                    }
-                    // With PLOT on, the samples so far are charted from the disk.
-                    if (g_plot_mode) {
-                        if (write_page(g) != 0) return -1;
-                        attribute_data_plot(g.file, g.header, g.a, entry_window(),
-                                            g.plotted ? 0 : 1);
-                        g.plotted = true;
-                    }
-                }
-                if (g.column == PER_PAGE) {
-                    if (turn_page(g, +1) != 0) return -1;
-                } else {
-                    ++g.column;
-                    ++g.s;
-                    if (on_new_sample(g)) start_new_sample(g);
-                }
-                break;
-            case Move::left:
-                // A new sample left before it was completed is dropped.
-                if (on_new_sample(g)) clear_sample_column(g.column, SHAPE);
-                auto_off();
-                if (g.column == 1) {
-                    if (turn_page(g, -1) != 0) return -1;
-                } else {
-                    --g.column;
-                    --g.s;
-                }
-                break;
-            case Move::page_down:
-                if (turn_page(g, +1) != 0) return -1;
-                break;
-            case Move::page_up:
-                if (turn_page(g, -1) != 0) return -1;
-                auto_off();
-                break;
-            case Move::insert: {
-                const int inserted = insert_sample(g);
-                if (inserted != 0) return inserted < 0 ? -1 : 0;
-                break;
-            }
-        }
-    }
+// With PLOT on, after a sample was committed: the samples so far charted from the disk (the
+// form the first time).
+void show_plot(Grid& g) {
+    attribute_data_plot(g.file, g.header, g.a, entry_window(), g.plotted ? 0 : 1);
+    g.plotted = true;
 }
 
 void draw_attributes_grid(const Grid& g) {
@@ -625,7 +520,7 @@ int enter_attributes_data(pc::DosFile* file, int chart_type, const SpcFileHeader
         if (g.count >= MAX_SAMPLES)
             show_error(ERR_MAX_FILE_SIZE);
         else
-            result = run_grid(g);
+            result = run_entry_grid(g);
     }
 
     set_cursor_shape(CURSOR_HIDDEN);

@@ -13,6 +13,7 @@
 #include "datafile/file_info.h"
 #include "datafile/sample_io.h"
 #include "entry/entry_grid.h"
+#include "entry/grid_loop.h"
 #include "shell/settings.h"
 #include "ui/globals.h"
 #include "ui/help_topics.h"
@@ -30,7 +31,7 @@ constexpr int REAL_FIELD_CHARS = 9;
 constexpr int HELP_LINE_PAGES = 5;
 
 enum class Step { time, date, readings };
-enum class Move { right, left, page_down, page_up, insert, leave, fail };
+using Move = GridMove;
 
 // Keys that end a field of a column. Every row takes ENTER, DOWN, UP, F1-F4, F8-F10 and ESC;
 // the time and date rows also LEFT, PgUp, F5 and F6; RIGHT and PgDn, and on the reading rows
@@ -60,6 +61,7 @@ struct Grid {
     VariablesHeader& v;
     int n = 0, width = 0, per_page = 0, record_length = 0;
     GridShape shape{};
+    int extra_key = 0;  // the key bar has no further key
     long count = 0;  // samples in the file (committed)
     int page = 1, column = 1;
     long s = 1;      // the current sample's number
@@ -72,14 +74,9 @@ struct Grid {
 
 bool plain_reals(const VariablesHeader& v) { return v.base == 0 && v.decimals == 0; }
 
-long first_on_page(const Grid& g) { return grid_page_first(g.page, g.per_page); }
 long record_position(const Grid& g, long k) {
     return VARIABLES_RECORDS_OFFSET + (k - 1) * g.record_length;
 }
-long committed_on_page(const Grid& g) {
-    return std::clamp(g.count - first_on_page(g) + 1, 0L, long(g.per_page));
-}
-bool on_new_sample(const Grid& g) { return g.s == g.count + 1; }
 VariablesSample& current(Grid& g) { return g.samples[g.column - 1]; }
 int column_col(const Grid& g, int column) { return grid_column_col(column, g.shape); }
 
@@ -124,7 +121,7 @@ int draw_page(Grid& g) {
     draw_grid_key_bar(0);
     show_grid_page_number(g.page);
     if (g.asked) show_help_line(grid_frame(), HELP_LINE_PAGES);
-    for (int column = 1; column <= committed_on_page(g); ++column) {
+    for (int column = 1; column <= grid_committed_on_page(g); ++column) {
         show_sample_head(column, g.shape, g.samples[column - 1].head);
         for (int i = 0; i < g.n; ++i) show_reading(g, column, i);
         if (show_statistics(g, column) != 0) return -1;
@@ -135,9 +132,9 @@ int draw_page(Grid& g) {
 // --- the file -----------------------------------------------------------------------------------
 
 int load_page(Grid& g) {
-    const long records = committed_on_page(g);
+    const long records = grid_committed_on_page(g);
     if (records > 0 &&
-        transfer_samples(g.file, g.v, g.samples, record_position(g, first_on_page(g)),
+        transfer_samples(g.file, g.v, g.samples, record_position(g, grid_first_on_page(g)),
                          g.record_length, records, TRANSFER_READ) != 0)
         return -1;
     return draw_page(g);
@@ -146,16 +143,16 @@ int load_page(Grid& g) {
 int write_columns(Grid& g, int first_column, long records) {
     if (records <= 0) return 0;
     return transfer_samples(g.file, g.v, &g.samples[first_column - 1],
-                            record_position(g, first_on_page(g) + first_column - 1),
+                            record_position(g, grid_first_on_page(g) + first_column - 1),
                             g.record_length, records, TRANSFER_WRITE);
 }
 
-int write_page(Grid& g) { return write_columns(g, 1, committed_on_page(g)); }
+int write_page(Grid& g) { return write_columns(g, 1, grid_committed_on_page(g)); }
 int write_current(Grid& g) { return write_columns(g, g.column, 1); }
 
-int write_header(Grid& g) {
+std::vector<uint8_t> kind_header_bytes(const Grid& g) {
     const VariablesHeaderBytes bytes = encode_variables_header(g.v);
-    return write_block(g.file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1);
+    return {bytes.begin(), bytes.end()};
 }
 
 // --- one column -----------------------------------------------------------------------------
@@ -223,7 +220,7 @@ int edit_reading(Grid& g, int i, bool fresh) {
 
 // Leaving the column: a committed or just completed sample is written and its statistics shown.
 Move leave_column(Grid& g, Move move, bool completed) {
-    if (!on_new_sample(g) || completed) {
+    if (!grid_on_new_sample(g) || completed) {
         if (write_current(g) != 0 || show_statistics(g, g.column) != 0) return Move::fail;
     }
     return move;
@@ -239,7 +236,7 @@ int help_topic(Step step) {
 
 // The three steps of a column: time, date, readings; returns how the column was left.
 Move edit_sample_column(Grid& g) {
-    const bool fresh = on_new_sample(g);
+    const bool fresh = grid_on_new_sample(g);
     Step step = Step::time;
     int reading = 0;
     bool came_back_up = false;
@@ -255,6 +252,13 @@ Move edit_sample_column(Grid& g) {
             key = edit_stamp(g, step, fresh);
         } else {
             key = edit_reading(g, reading, fresh);
+        }
+        GridMove move = GridMove::fail;
+        bool refused = false;
+        if (grid_key_move(key, g, &move, &refused)) {
+            if (!refused) return leave_column(g, move, false);
+            beep();
+            continue;
         }
         switch (key) {
             case KEY_ENTER:
@@ -278,31 +282,12 @@ Move edit_sample_column(Grid& g) {
                     --reading;
                 }
                 break;
-            case KEY_LEFT:
-                if (g.s == 1) beep();
-                else return leave_column(g, Move::left, false);
-                break;
-            case KEY_RIGHT: return leave_column(g, Move::right, false);
-            case KEY_PGDN:
-                if (g.count >= long(g.page) * g.per_page) return leave_column(g, Move::page_down, false);
-                beep();
-                break;
-            case KEY_PGUP:
-                if (g.page == 1) beep();
-                else return leave_column(g, Move::page_up, false);
-                break;
             case KEY_F5:
                 current(g).head.note = toggle_deleted(current(g).head.note);
                 show_sample_number(g.column, g.shape, current(g).head);
                 if (!fresh && write_current(g) != 0) return Move::fail;
                 break;
-            case KEY_F6:
-                if (g.s < g.count) return leave_column(g, Move::insert, false);
-                beep();
-                break;
             case KEY_F8: show_variables_info(g.header, g.v); break;
-            case KEY_F10:
-            case KEY_ESC: return leave_column(g, Move::leave, false);
             case KEY_F1: show_help(help_topic(step)); break;
             default: {
                 bool note_changed = false;
@@ -319,118 +304,25 @@ Move edit_sample_column(Grid& g) {
 
 // --- the grid -------------------------------------------------------------------------------------
 
-void auto_off() {
-    if (!g_auto_mode) return;
-    g_auto_mode = 0;
-    draw_grid_key_bar(0);
-}
-
 void count_sample(Grid& g, int direction) {
     g.v.reading_count = static_cast<uint16_t>(g.v.reading_count + direction * g.n);
     g.count += direction;
 }
 
-// The new sample becomes part of the file: its record was written when it was completed, the
-// header's count follows now. When the count cannot be written the sample is not counted: the
-// record beyond the count is ignored, as if it had never been written.
-int commit(Grid& g) {
-    count_sample(g, +1);
-    if (write_header(g) == 0) return 0;
-    count_sample(g, -1);
-    return -1;
-}
-
-// To the next or the previous page: 0 or -1.
-int turn_page(Grid& g, int direction) {
-    if (write_page(g) != 0) return -1;
-    g.page += direction;
-    if (load_page(g) != 0) return -1;
-    if (direction > 0) {
-        const bool full = g.count >= long(g.page) * g.per_page;
-        g.column = full ? 1 : int(g.count - first_on_page(g)) + 2;
-    } else {
-        g.column = g.per_page;
-    }
-    g.s = first_on_page(g) + g.column - 1;
-    if (on_new_sample(g)) start_new_sample(g);
-    return 0;
-}
-
-// F6: an empty sample in front of the current one. 0, -1 on a failure, 1 when the file is full.
+// F6: an empty sample in front of the current one: readings 0, stored as zero bytes in every
+// width. 0, -1 on a failure, 1 when the file is full.
 int insert_sample(Grid& g) {
-    if (write_page(g) != 0) return -1;
-    // Written with the moved records: the header's count includes the inserted sample.
-    count_sample(g, +1);
-    const VariablesHeaderBytes header = encode_variables_header(g.v);
-    // An empty sample's readings are 0, stored as zero bytes in every width.
     std::vector<uint8_t> fresh(std::size_t(g.record_length), 0);
     const SampleHeadBytes head = encode_sample_head(fresh_sample(g.s).head);
     std::copy(head.begin(), head.end(), fresh.begin());
-    if (grid_insert_record(g.file, header.data(), int(header.size()), fresh.data(), g.record_length,
-                           0, g.s, g.count - 1) != 0) {
-        count_sample(g, -1);
-        return -1;
-    }
-    if (g.count >= MAX_SAMPLES) {
-        show_error(ERR_MAX_FILE_SIZE);
-        return 1;
-    }
-    return load_page(g);
+    return grid_insert_sample(g, fresh, 0);
 }
 
-int run_grid(Grid& g) {
-    for (;;) {
-        switch (edit_sample_column(g)) {
-            case Move::fail: return -1;
-            case Move::leave: return write_page(g);
-            case Move::right:
-                if (on_new_sample(g)) {
-                    if (commit(g) != 0) return -1;
-                    if (g.count >= MAX_SAMPLES) {
-                        show_error(ERR_MAX_FILE_SIZE);
-                        return write_page(g);
-                    }
-                    // With PLOT on, the data so far are charted from the disk.
-                    if (g_plot_mode) {
-                        if (write_page(g) != 0) return -1;
-                        show_data_plot(g.file, g.header, g.v, g.count, grid_frame(),
-                                       g.plotted ? 0 : 1);
-                        g.plotted = true;
-                    }
-                }
-                if (g.column == g.per_page) {
-                    if (turn_page(g, +1) != 0) return -1;
-                } else {
-                    ++g.column;
-                    ++g.s;
-                    if (on_new_sample(g)) start_new_sample(g);
-                }
-                break;
-            case Move::left:
-                // A new sample left before it was completed is dropped.
-                if (on_new_sample(g)) clear_sample_column(g.column, g.shape);
-                auto_off();
-                if (g.column == 1) {
-                    if (turn_page(g, -1) != 0) return -1;
-                } else {
-                    --g.column;
-                    --g.s;
-                }
-                break;
-            case Move::page_down:
-                if (turn_page(g, +1) != 0) return -1;
-                break;
-            case Move::page_up:
-                if (turn_page(g, -1) != 0) return -1;
-                auto_off();
-                break;
-            case Move::insert: {
-                const int inserted = insert_sample(g);
-                if (inserted != 0) return inserted < 0 ? -1 : 0;
-                break;
-            }
-        }
-    }
+// With PLOT on, after a sample was committed: the data so far charted from the disk (the set-up
+// screen the first time).
+void show_plot(Grid& g) {
+    show_data_plot(g.file, g.header, g.v, g.count, grid_frame(), g.plotted ? 0 : 1);
+    g.plotted = true;
 }
 
 void draw_variables_grid(const Grid& g) {
@@ -516,11 +408,11 @@ int enter_variables_data(pc::DosFile* file, const SpcFileHeader& header,
         if (g.count >= MAX_SAMPLES)
             show_error(ERR_MAX_FILE_SIZE);
         else
-            result = run_grid(g);
+            result = run_entry_grid(g);
     }
 
     set_cursor_shape(CURSOR_HIDDEN);
     drop_grid_copy(&g.copy);
-    if (write_header(g) != 0) result = -1;
+    if (grid_write_header(g) != 0) result = -1;
     return result;
 }
