@@ -132,6 +132,12 @@ const Job JOBS[] = {
     {KIND_ATTRIBUTES, "{ENTER}{PGDN}Y{ENTER}",
      [] { run_file_job(KIND_ATTRIBUTES, JOB_CHART_DATA, DEST_PRINTER); }},
     {KIND_PARETO, "{ENTER}{F10}", [] { run_pareto(DEST_SCREEN); }},
+    // A new Pareto file PARETO gathering its defects from the attributes files of the data
+    // path (this one) over 1980 to 1999: the dates, the source turned to the files, the table
+    // entered and the file's defects taken, a weight, then the chart and its table.
+    {KIND_ATTRIBUTES,
+     "PARETO{ENTER}01/01/8012/31/99{DOWN}{ENTER}{DOWN}yy3{ENTER}{PGDN}y{F8}{ESC}{F10}",
+     [] { run_pareto(DEST_SCREEN); }},
     {KIND_WITH_SAMPLES, "{ENTER}{F10}", [] { export_ascii(); }},
     {KIND_WITH_SAMPLES, "{ENTER}Y", [] { pack_file(); }},
     {KIND_VARIABLES, "", chart_limits},
