@@ -389,6 +389,8 @@ constexpr Rule RULES[] = {
 
 
 // Edits a number field: a value the field's type cannot hold is refused and typed again.
+// ESC leaves whatever the field holds, since it keeps nothing: a damaged file may count more
+// groups than the field can hold, and the screen must not keep a user who only wants out.
 int edit_integer(const Field& field, VariablesHeader& header, JobValues& job) {
     int16_t* small = int16_slot(field.slot, header);
     int* value = job_slot(field.slot, job);
@@ -398,6 +400,10 @@ int edit_integer(const Field& field, VariablesHeader& header, JobValues& job) {
         int end_key = 0;
         cursor_ctl(field.row, field.col, CUR_SET);
         input_long(field.width, &typed, &end_key, END_KEYS);
+        if (end_key == KEY_ESC) {
+            show_field_value(field, header, job);
+            return end_key;
+        }
         if (fits_int16(typed)) {
             if (small)
                 *small = static_cast<int16_t>(typed);

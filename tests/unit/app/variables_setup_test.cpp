@@ -466,6 +466,32 @@ TEST_F(VariablesSetup, ValuesBeyondTheFieldsTypeAreRefused) {
     }
 }
 
+// A file that counts more groups than the field holds (64768 single readings) leaves with ESC,
+// which keeps nothing; ENTER still refuses the count.
+TEST_F(VariablesSetup, EscapeLeavesAFieldHoldingWhatItCannot) {
+    struct Case {
+        const char* keys;
+        const char* message;
+    };
+    const Case cases[] = {{"{ESC}", ""}, {"{ENTER}{SPACE}7{ESC}", "Invalid entry.  Try again."}};
+    for (const Case& c : cases) {
+        SetUp();
+        header.sample_size = 1;
+        header.moving_size = 2;
+        header.reading_count = 64768;
+        end_group = 64768;
+        show(JOB_CHART_DATA);
+        std::string message;
+        test::console().on_wait = [&] {
+            if (message.empty() && test::screen_row(23) != std::string(80, ' '))
+                message = text_at(23, 6, 26);
+        };
+        EXPECT_EQ(edit(JOB_CHART_DATA, 13, c.keys), CODE_ESC) << c.keys;
+        EXPECT_EQ(message, c.message) << c.keys;
+        EXPECT_TRUE(test::console().keys.empty()) << c.keys;
+    }
+}
+
 // --- validation -------------------------------------------------------------------------------
 
 struct Check {
