@@ -28,6 +28,7 @@
 #include "ui/screen.h"
 #include "ui/window.h"
 #include "variables/chart_screen.h"
+#include "variables/process_study.h"
 
 namespace {
 
@@ -87,7 +88,9 @@ void run_job(FileJob& state) {
                                 setup.selected_defect, g_grid);
             break;
         }
-        case KIND_VARIABLES * 100 + JOB_PROCESS_STUDY:    // process study and histogram
+        case KIND_VARIABLES * 100 + JOB_PROCESS_STUDY:    // process study, shown or printed
+            show_process_study(state.file, state.header, state.variables, state.chart_type,
+                               state.cells, state.start_group, state.end_group, state.output);
             break;
         case KIND_VARIABLES * 100 + JOB_PRINT_DATA:
             list_variables_data(state.file, state.header, state.variables, state.start_group,

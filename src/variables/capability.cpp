@@ -80,19 +80,6 @@ std::string printf_field(const char* format, int width, double value) {
     return text;
 }
 
-std::string real_field(int decimals, double value) {
-    if (!std::isfinite(value)) return std::string(MEAN_CHARS, '-');
-    char text[17];
-    format_real(MEAN_CHARS, decimals, value, text);
-    return text;
-}
-
-void put_line(TextPage& page, int line, const std::string& text) {
-    TextLine& out = page[static_cast<std::size_t>(line)];
-    out.fill(' ');
-    std::memcpy(out.data(), text.data(), std::min(text.size(), out.size()));
-}
-
 }  // namespace
 
 Moments compute_moments(std::span<const double> readings) {
@@ -249,16 +236,30 @@ std::string text_line(const TextPage& page, int line) {
     return std::string(l.data(), l.size());
 }
 
+void put_text_line(TextPage& page, int line, const std::string& text) {
+    assert(line >= 0 && line < TEXT_PAGE_LINES);
+    TextLine& out = page[static_cast<std::size_t>(line)];
+    out.fill(' ');
+    std::memcpy(out.data(), text.data(), std::min(text.size(), out.size()));
+}
+
+std::string format_page_real(int decimals, double value) {
+    if (!std::isfinite(value)) return std::string(MEAN_CHARS, '-');
+    char text[17];
+    format_real(MEAN_CHARS, decimals, value, text);
+    return text;
+}
+
 void fill_study_page(const CapabilityResult& result, const VariablesHeader& header,
                      int sigma_source, TextPage& page) {
     const int p = (header.base == 0 && header.decimals == 0) ? 6 : header.decimals + 2;
-    for (int line = 0; line < STUDY_PAGE_LINES; ++line) put_line(page, line, "");
-    put_line(page, 0, "Mean          " + real_field(p - 1, result.mean));
-    put_line(page, 1, std::string(sigma_source == SIGMA_FROM_CHART ? "Sigma (Chart) " : "Sigma (Ind.)  ") +
-                          real_field(p, result.sigma));
+    for (int line = 0; line < STUDY_PAGE_LINES; ++line) put_text_line(page, line, "");
+    put_text_line(page, 0, "Mean          " + format_page_real(p - 1, result.mean));
+    put_text_line(page, 1, std::string(sigma_source == SIGMA_FROM_CHART ? "Sigma (Chart) " : "Sigma (Ind.)  ") +
+                          format_page_real(p, result.sigma));
     for (const StatLine& s : STAT_LINES)
-        put_line(page, s.line, s.label + printf_field(s.format, s.width, result.*s.value));
+        put_text_line(page, s.line, s.label + printf_field(s.format, s.width, result.*s.value));
     const double inverse_cp = result.cp != 0.0 ? 1.0 / result.cp : UNDEFINED;
-    put_line(page, INVERSE_CP.line,
+    put_text_line(page, INVERSE_CP.line,
              INVERSE_CP.label + printf_field(INVERSE_CP.format, INVERSE_CP.width, inverse_cp));
 }

@@ -85,6 +85,10 @@ using TextPage = std::array<TextLine, TEXT_PAGE_LINES>;
 void clear_text_page(TextPage& page);
 // One line as a string of its 50 characters.
 std::string text_line(const TextPage& page, int line);
+// Line `line` set to text, cut at 50 characters and filled with spaces after it.
+void put_text_line(TextPage& page, int line, const std::string& text);
+// A real as format_real writes it in 10 characters, or 10 '-' when it is not a number.
+std::string format_page_real(int decimals, double value);
 
 // Writes the twelve lines of the statistics page, each cleared first (the rest of the page is
 // left as it is).
