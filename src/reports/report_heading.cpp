@@ -86,4 +86,4 @@ void end_report_block(ReportPage& report, int lines, int needed, bool more_follo
     report.lines_used = REPORT_NEXT_PAGE_LINES;
 }
 
-void end_report() { printer_put_char(FORM_FEED); }
+int end_report() { return printer_put_char(FORM_FEED); }

@@ -32,5 +32,5 @@ struct ReportPage {
 // After a block of lines that took `lines` lines: when fewer than `needed` lines are left on
 // the page and more blocks follow, a form feed and the continuation heading of the next page.
 void end_report_block(ReportPage& report, int lines, int needed, bool more_follow);
-// The form feed that ends every report.
-void end_report();
+// The form feed that ends every report: 0, or -1 when the printer failed.
+int end_report();

@@ -329,9 +329,11 @@ int printer_put_char(int ch) {
     return pc::printer_write_byte(static_cast<uint8_t>(ch));
 }
 
-void printer_put_string(const char* s) {
+int printer_put_string(const char* s) {
     assert(s);
-    for (; *s; ++s) printer_put_char(static_cast<unsigned char>(*s));
+    for (; *s; ++s)
+        if (printer_put_char(static_cast<unsigned char>(*s)) == -1) return -1;
+    return 0;
 }
 
 void print_screen() { pc::print_screen_service(); }

@@ -55,7 +55,9 @@ void upcase_string(char* s);
 
 // One character to the printer, a line feed as CR LF: 0, or -1 when the printer failed.
 int printer_put_char(int ch);
-void printer_put_string(const char* s);
+// The characters of s as printer_put_char sends them, up to the first the printer refused: 0,
+// or -1 when it failed.
+int printer_put_string(const char* s);
 void print_screen();
 
 // The program's own 8x14 font (Hercules text and the printer bitmap): the standard shapes for

@@ -79,13 +79,14 @@ void place_picture(int output, HistogramScale& scale, HistogramGeometry* geometr
 }
 
 // The two text pages every study ends with: the histogram data table, then the statistics.
-void print_study_pages(int output, const StudyView& view) {
+// 0, or -1 when the printer failed.
+int print_study_pages(int output, const StudyView& view) {
     TextPage page;
     fill_histogram_table(view.study.histogram, *view.header, page);
-    print_text_page(output, histogram_table_lines(view.study.histogram), page);
+    if (print_text_page(output, histogram_table_lines(view.study.histogram), page) != 0) return -1;
     clear_text_page(page);
     fill_study_page(study_capability(view.study, *view.header), *view.header, view.sigma_source, page);
-    print_text_page(output, STUDY_PAGE_LINES, page);
+    return print_text_page(output, STUDY_PAGE_LINES, page);
 }
 
 // The key loop of the histogram screen, until F10 or ESC.
@@ -174,13 +175,17 @@ int print_study(StudyView& view) {
                    HELP_LINE_PLEASE_WAIT);
     const int printed = print_graphics(g_settings.gfx_printer, bitmap);
     pc::free_buffer(bitmap);
-    if (printed != 0) return -1;
+    if (printed != 0) return -1;  // reported by the driver
     // The LaserJet ejects the page of the picture itself.
-    if (g_settings.gfx_printer != GFX_PRINTER_LASERJET) printer_put_char(FORM_FEED);
-
+    if (g_settings.gfx_printer != GFX_PRINTER_LASERJET && printer_put_char(FORM_FEED) == -1) {
+        show_error(ERR_DOS_IO);
+        return -1;
+    }
     print_report_heading(1, *view.file_header);
-    print_study_pages(DEST_PRINTER, view);
-    end_report();
+    if (print_study_pages(DEST_PRINTER, view) != 0 || end_report() == -1) {
+        show_error(ERR_DOS_IO);
+        return -1;
+    }
     return 0;
 }
 
@@ -231,17 +236,17 @@ void show_study_window(const ProcessStudy& study, const VariablesHeader& header,
     });
 }
 
-void print_text_page(int output, int lines, const TextPage& page) {
+int print_text_page(int output, int lines, const TextPage& page) {
     assert(lines >= 0 && lines <= TEXT_PAGE_LINES);
     if (output == DEST_PRINTER) {
         for (int line = 0; line < lines; ++line)
-            printer_put_string(("\t\t" + text_line(page, line) + "\n").c_str());
-        printer_put_string("\n");
-        return;
+            if (printer_put_string(("\t\t" + text_line(page, line) + "\n").c_str()) != 0) return -1;
+        return printer_put_string("\n");
     }
     clear_screen();
     put_string("\n");
     const std::string indent(TEXT_PAGE_INDENT, ' ');
     for (int line = 0; line < lines; ++line) put_string((indent + text_line(page, line) + "\n").c_str());
     ask(ASK_PRESS_KEY);
+    return 0;
 }

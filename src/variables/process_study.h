@@ -30,5 +30,6 @@ void show_study_window(const ProcessStudy& study, const VariablesHeader& header,
 
 // The first `lines` lines of a text page: on the printer (DEST_PRINTER) each after two tabs,
 // with an empty line after the page; on the text screen (DEST_SCREEN) from the second row, ten
-// columns in, then "Press any key to continue.".
-void print_text_page(int output, int lines, const TextPage& page);
+// columns in, then "Press any key to continue.". Returns 0, or -1 when the printer failed (not
+// reported here; nothing more is sent).
+int print_text_page(int output, int lines, const TextPage& page);
