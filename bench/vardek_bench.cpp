@@ -50,6 +50,7 @@
 #include "variables/chart_draw.h"
 #include "variables/chart_layout.h"
 #include "variables/control_limits.h"
+#include "variables/histogram.h"
 
 namespace fs = std::filesystem;
 
@@ -151,6 +152,24 @@ void BM_StartToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond);
 
+// Samples of stored readings (thousandths about a base of 74), each a sum of four uniform
+// steps: roughly normal about 0, within +-40.
+std::vector<std::vector<int>> study_samples(int samples, int size) {
+    std::vector<std::vector<int>> out(static_cast<std::size_t>(samples));
+    uint32_t seed = 12345;
+    for (std::vector<int>& sample : out) {
+        for (int j = 0; j < size; ++j) {
+            int raw = 0;
+            for (int u = 0; u < 4; ++u) {
+                seed = seed * 1664525u + 1013904223u;
+                raw += int(seed >> 28) - 8;
+            }
+            sample.push_back(raw);
+        }
+    }
+    return out;
+}
+
 // The statistics of a process study over 6553 samples of 10 readings (65530 readings, base 74,
 // three decimals): moments, sigma from the chart, the chi-square of a 10-cell histogram, the
 // percentages, the indices and the statistics page. The readings, the ranges and the cell
@@ -160,20 +179,10 @@ void BM_ProcessStudyStatistics(benchmark::State& state) {
     constexpr int SAMPLES = 6553, SIZE = 10, CELLS = 10;
     std::vector<double> readings;
     double sum_of_ranges = 0;
-    uint32_t seed = 12345;
-    for (int s = 0; s < SAMPLES; ++s) {
-        int lo = 1 << 20, hi = -(1 << 20);
-        for (int j = 0; j < SIZE; ++j) {
-            int raw = 0;  // a sum of four uniform steps: roughly normal about 0, within +-40
-            for (int u = 0; u < 4; ++u) {
-                seed = seed * 1664525u + 1013904223u;
-                raw += int(seed >> 28) - 8;
-            }
-            readings.push_back(raw / 1000.0 + 74);
-            lo = std::min(lo, raw);
-            hi = std::max(hi, raw);
-        }
-        sum_of_ranges += (hi - lo) / 1000.0;
+    for (const std::vector<int>& sample : study_samples(SAMPLES, SIZE)) {
+        for (int raw : sample) readings.push_back(raw / 1000.0 + 74);
+        sum_of_ranges += (*std::max_element(sample.begin(), sample.end()) -
+                          *std::min_element(sample.begin(), sample.end())) / 1000.0;
     }
     double bounds[CELLS + 1];
     for (int c = 0; c <= CELLS; ++c) bounds[c] = 73.9595 + c * 0.008;
@@ -198,6 +207,64 @@ void BM_ProcessStudyStatistics(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProcessStudyStatistics)->Unit(benchmark::kMicrosecond);
+
+// The whole process study of the same 6553 samples of 10 readings, from a data file: the
+// readings gathered through the sample transfer with the ranges for the chart's sigma, the 20
+// histogram cells, the statistics, the statistics page and the histogram data table.
+void BM_ProcessStudy(benchmark::State& state) {
+    constexpr int SAMPLES = 6553, SIZE = 10, CELLS = 20;
+    const fs::path dir = fs::temp_directory_path() / ("vardek-study-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    VariablesHeader header = new_variables_header();
+    header.base = 74;
+    header.decimals = 3;
+    header.sample_size = SIZE;
+    header.reading_count = SAMPLES * SIZE;
+    header.nominal = 74.0;
+    header.lower_spec = 73.95;
+    header.upper_spec = 74.05;
+    {
+        std::ofstream out(dir / "STUDY.SPC", std::ios::binary);
+        auto put = [&out](const auto& bytes) {
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        };
+        put(encode_spc_file_header(new_spc_file_header(KIND_VARIABLES)));
+        put(encode_variables_header(header));
+        int16_t number = 0;
+        for (const std::vector<int>& sample : study_samples(SAMPLES, SIZE)) {
+            put(encode_sample_head(SampleHead{0, ++number, {8, 0, 0}, {3, 14, 1989}}));
+            for (int raw : sample) {
+                const uint8_t le[2] = {uint8_t(raw & 0xFF), uint8_t((raw >> 8) & 0xFF)};
+                out.write(reinterpret_cast<const char*>(le), 2);
+            }
+        }
+    }
+    pc::MachineConfig config;
+    config.drives['D'] = dir.string();
+    pc::machine_init(config);
+    pc::attach_console(&g_console, &g_console);
+    init_globals();
+    pc::DosFile* file = pc::dos_open("D:\\STUDY.SPC", pc::OpenMode::read);
+    if (!file) {
+        state.SkipWithError("no data file");
+        fs::remove_all(dir);
+        return;
+    }
+    TextPage page;
+    for (auto _ : state) {
+        ProcessStudy study;
+        if (build_histogram(file, header, SIGMA_FROM_CHART, CELLS, 1, SAMPLES, HistogramLimits{}, study) != 0) {
+            state.SkipWithError("read failure");
+            break;
+        }
+        fill_study_page(study_capability(study, header), header, SIGMA_FROM_CHART, page);
+        fill_histogram_table(study.histogram, header, page);
+        benchmark::DoNotOptimize(page);
+    }
+    pc::dos_close(file);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ProcessStudy)->Unit(benchmark::kMillisecond);
 
 // The test chart on the 640 x 350 EGA screen: axes, 1-pixel data lines, dashed limit lines and
 // text labels, drawn through the machine layer.
