@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "datafile/sample_io.h"
 #include "ui/messages.h"
@@ -22,8 +23,13 @@ namespace {
 
 constexpr long DATA_START = VARIABLES_RECORDS_OFFSET;
 
+// 10^decimals; the usual decimals from a table (the same exact values pow gives), since every
+// reading converted goes through it.
+constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 double decimal_scale(const VariablesHeader& header) {
-    return std::pow(10.0, static_cast<double>(header.decimals));
+    const int d = header.decimals;
+    if (d >= 0 && d < static_cast<int>(std::size(POWERS_OF_TEN))) return POWERS_OF_TEN[d];
+    return std::pow(10.0, static_cast<double>(d));
 }
 
 // Ascending, by exchanging every later smaller value into place; the range is last - first.

@@ -48,6 +48,17 @@ void add_readings(const VariablesSample& sample, const VariablesHeader& header, 
     }
 }
 
+// The cell c with b(c) <= x < b(c + 1), or -1. The boundaries never decrease, so there is at
+// most one; the cell of equal widths that x would fall in is tried first, then its neighbours.
+int cell_of(const double* bounds, int cells, double width, double x) {
+    int c = 0;
+    const double guess = (x - bounds[0]) / width;
+    if (guess > 0 && guess < cells) c = static_cast<int>(guess);  // also false for NaN
+    while (c > 0 && x < bounds[c]) --c;
+    while (c < cells - 1 && x >= bounds[c + 1]) ++c;
+    return bounds[c] <= x && x < bounds[c + 1] ? c : -1;
+}
+
 }  // namespace
 
 int gather_study_readings(pc::DosFile* file, const VariablesHeader& header, int sigma_source,
@@ -108,12 +119,8 @@ void build_cells(const std::vector<double>& readings, double lo, double hi, int 
     if (plain_reals(header)) h.bounds[cells] += LAST_BOUND_MARGIN;
 
     for (double x : readings) {
-        for (int c = 0; c < cells; ++c) {
-            if (h.bounds[c] <= x && x < h.bounds[c + 1]) {
-                ++h.counts[c];
-                break;
-            }
-        }
+        const int c = cell_of(h.bounds, cells, width, x);
+        if (c >= 0) ++h.counts[c];
     }
     h.largest = *std::max_element(h.counts, h.counts + cells);
     if (!limits.hist_manual)

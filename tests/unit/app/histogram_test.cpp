@@ -146,6 +146,8 @@ TEST(HistogramCells, AtTheirEdges) {
          {1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.2, 2.4, 2.6, 2.8, 3.0}, {2, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
         // Plain reals: the exact width, and the last boundary raised so that 5 is counted.
         {"plain reals", {1, 2, 3, 4, 5}, 0, 0, 4, {}, {1, 2, 3, 4, 5.000001}, {1, 1, 1, 2}},
+        // Equal plain reals: cells of no width, and only the raised last one holds them.
+        {"equal plain reals", {3, 3, 3}, 0, 0, 4, {}, {3, 3, 3, 3, 3.000001}, {0, 0, 0, 3}},
         // Decimals 2: units of 0.01 and an offset of 0.005. In doubles 34.25 - 34.05 is a hair
         // above 0.2, so the quarter of it rounds up to 0.06, not 0.05.
         {"decimals 2, rounded up", {34.05, 34.10, 34.25}, 33, 2, 4, {},

@@ -235,6 +235,28 @@ TEST_F(PrintedStudy, PictureThenTableAndStatisticsUnderTheHeading) {
               std::string::npos);
 }
 
+TEST_F(PrintedStudy, APrinterThatFailsInTheTextPagesIsReportedOnce) {
+    // The picture on the IBM printer takes 34418 bytes and its form feed one more; the heading
+    // and the histogram data table about 1900 more, so that byte 36000 falls in the statistics
+    // page.
+    pc::MachineConfig config;
+    config.fail_printer_byte = 36000;
+    start_printing(config);
+    g_settings.gfx_printer = GFX_PRINTER_IBM;
+    VariablesHeader h;
+    pc::DosFile* file = open_rings(h);
+    test::type("  ");  // ready printer, the message
+    EXPECT_EQ(show_process_study(file, new_spc_file_header(KIND_VARIABLES), h, SIGMA_FROM_INDIVIDUALS,
+                                 10, 1, 25, 2),
+              -1);
+    pc::dos_close(file);
+    EXPECT_EQ(messages, (std::vector<std::string>{"DOS I/O Error."}));
+    const std::string out = printed();
+    EXPECT_EQ(out.size(), 35999u) << "nothing sent after the failed byte";
+    EXPECT_NE(out.find("Mean          "), std::string::npos);
+    EXPECT_EQ(out.find("1/Cp"), std::string::npos);
+}
+
 TEST_F(PrintedStudy, WithoutAGraphicsPrinterNothingIsRead) {
     g_settings.gfx_printer = GFX_PRINTER_NONE;
     VariablesHeader h;
