@@ -121,6 +121,24 @@ TEST_F(PrintedPicture, AxesNumberEverySecondRowWithoutRepeats) {
                 cells_show(bmp, 28, 42, "3 ") && cells_show(bmp, 28, 59, "4 "));
 }
 
+// Manual limits that close the scale onto equal readings leave every cell empty: no bar, and a
+// count axis of a single 0 instead of a division by a largest count of 0.
+TEST(PrintedPictureWithoutCounts, HasNoBarsAndOneZeroOnTheAxis) {
+    test::fresh_machine();
+    Histogram hist;
+    hist.cells = 4;
+    for (int j = 0; j <= 4; ++j) hist.bounds[j] = 7.0;
+    hist.n = 3;
+    HistogramScale scale = printer_scale(7.0, 7.0, 7.0, 0.0);
+    const int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
+    PrinterBitmap bmp{};
+    draw_histogram(OUTPUT_PRINTER, hist, scale, palette, new_spc_file_header(KIND_VARIABLES), &bmp);
+    for (int x = scale.left; x <= scale.right; ++x)
+        for (int y = scale.bottom; y <= scale.top; ++y) ASSERT_FALSE(pixel(bmp, x, y)) << x << "," << y;
+    EXPECT_TRUE(cells_show(bmp, 5, 3, "0   ") && cells_show(bmp, 5, 75, "0.0"));
+    for (int row = 7; row <= 27; row += 2) EXPECT_TRUE(cells_show(bmp, row, 3, "    ")) << row;
+}
+
 TEST(NormalCurve, PeaksAtTheTopOverTheMean) {
     test::fresh_machine();
     // Mean 5 on a scale 0..10 across x = 48..590: the mean at x = 48 + 5 x 54.2 = 319, between
