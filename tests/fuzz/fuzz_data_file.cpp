@@ -1,7 +1,7 @@
 // Fuzz harness of the data files, read by the parts of the program that open one: the data
-// file job with its header fields, set-up screens, entry grids, chart screens and printed
-// charts and data listings, the chart limits and attribute averages over the records, the file
-// information windows, the Pareto job, the ASCII export and the pack.
+// file job with its header fields, set-up screens, entry grids, chart screens, process studies,
+// their printouts and the data listings; the chart limits and attribute averages over the
+// records, the file information windows, the Pareto job, the ASCII export and the pack.
 //
 // Input: the first byte chooses the reader among those that take the file's kind (any of them
 // for a file of no kind, which each refuses); the rest is D:\FUZZ.SPC.
@@ -87,6 +87,7 @@ void information_windows() {
 }
 
 #define GRID_KEYS "{PGUP}{LEFT}{F8}{ESC}{F3}{ESC}{LEFT}{F4}{PGUP}{PGUP}{RIGHT}{PGDN}{PGDN}{F10}"
+#define STUDY_KEYS "{F2}{ESC}{F3}{ESC}{F7}{F8}{ESC}{F10}"
 #define CHART_KEYS "{RIGHT}{RIGHT}{F2}{ESC}{F3}{ESC}{F8}{ESC}{F5}{LEFT}{PGDN}{PGUP}{F10}"
 
 // The jobs from their menu items: ENTER keeps the file name FUZZ at the prompt; then the keys
@@ -118,6 +119,14 @@ const Job JOBS[] = {
      [] { run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_SCREEN); }},
     {KIND_VARIABLES, "{ENTER}{PGDN}Y{ENTER}",
      [] { run_file_job(KIND_VARIABLES, JOB_CHART_DATA, DEST_PRINTER); }},
+    // The process study with sigma from the individuals and from the control chart, its
+    // windows, curve and information; and the study printed.
+    {KIND_VARIABLES, "{ENTER}{PGDN}Y" STUDY_KEYS,
+     [] { run_file_job(KIND_VARIABLES, JOB_PROCESS_STUDY, DEST_SCREEN); }},
+    {KIND_VARIABLES, "{ENTER}{DOWN}{DOWN}{ENTER}{PGDN}Y" STUDY_KEYS,
+     [] { run_file_job(KIND_VARIABLES, JOB_PROCESS_STUDY, DEST_SCREEN); }},
+    {KIND_VARIABLES, "{ENTER}{PGDN}Y{ENTER}",
+     [] { run_file_job(KIND_VARIABLES, JOB_PROCESS_STUDY, DEST_PRINTER); }},
     // The attribute charts: p, np, c of one of the defects, u at the average sample size (the
     // set-up's chart types are rows down from the p chart), with the chart screen's keys; and
     // the p chart printed.
