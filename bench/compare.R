@@ -85,7 +85,7 @@ all_raw <- sapply(0:(n - 1), function(j) int_column(all_records, 16 + 2 * j, 2))
 kept_raw <- all_raw[int_column(all_records, 0, 2) >= 0, , drop = FALSE]
 readings <- as.vector(t(kept_raw)) / 10^decimals + base
 group_ranges <- (apply(kept_raw, 1, max) - apply(kept_raw, 1, min)) / 10^decimals
-CELLS <- 10
+CELLS <- 20
 
 # The standard normal distribution function by the program's two rational approximations.
 ERF_P <- c(242.66795523053173, 21.97926161829415, 6.996383488619135, -0.03560984370181538)
@@ -136,14 +136,23 @@ process_study <- function() {
   g <- as.numeric(length(group_ranges))
   d2_star <- D2[n + 1] * (1 + 0.2778 / ((n - 1) * g))
   sigma <- sum(group_ranges) / (g * d2_star)
+  # The study's cells: widths in whole units of the last decimal place, wide enough to reach
+  # the largest reading, the first boundary half a unit below the smallest; the empty cells at
+  # the top dropped, down to four.
   lo <- min(readings)
   hi <- max(readings)
-  width <- (hi - lo + 0.001) / CELLS
-  bounds <- lo - 0.0005 + (0:CELLS) * width
-  counts <- tabulate(pmin(CELLS, floor((readings - bounds[1]) / width) + 1), CELLS)
+  unit <- 10^decimals
+  width <- ceiling(unit * (hi - lo) / CELLS) / unit
+  while (lo - 0.5 / unit + CELLS * width < hi) width <- width + 1 / unit
+  bounds <- cumsum(c(lo - 0.5 / unit, rep(width, CELLS)))
+  counts <- tabulate(findInterval(readings, bounds), CELLS)
+  cells <- CELLS
+  while (cells > 4 && counts[cells] == 0) cells <- cells - 1
+  counts <- counts[1:cells]
+  bounds <- bounds[1:(cells + 1)]
   p <- normal_cdf((bounds - mean) / sigma)
   expected <- diff(c(0, p)) * N
-  expected[CELLS + 1] <- expected[CELLS + 1] + (1 - p[CELLS + 1]) * N
+  expected[cells + 1] <- expected[cells + 1] + (1 - p[cells + 1]) * N
   expected[2] <- expected[2] + expected[1]
   expected <- expected[-1]
   expected[expected == 0] <- 1e-10
@@ -153,9 +162,9 @@ process_study <- function() {
   cpk <- if (nominal == lower_spec) z_upper / 3 else if (nominal == upper_spec) z_lower / 3 else
     min(z_upper, z_lower) / 3
   c(mean = mean, sigma = sigma, skewness = skewness, kurtosis = kurtosis,
-    chi_square = chi_square, probability = chi_square_probability(chi_square, CELLS - 1),
+    chi_square = chi_square, probability = chi_square_probability(chi_square, cells - 1),
     pct_below_lsl = (1 - normal_cdf(z_lower)) * 100, pct_above_usl = (1 - normal_cdf(z_upper)) * 100,
-    cpk = cpk, cp = (upper_spec - lower_spec) / (sigma * 6))
+    cpk = cpk, cp = (upper_spec - lower_spec) / (sigma * 6), cells = cells)
 }
 report("process_study", time_per_run(process_study), process_study())
 

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -26,12 +27,13 @@
 #include "shell/shell.h"
 #include "variables/capability.h"
 #include "variables/control_limits.h"
+#include "variables/histogram.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int SAMPLES = 6553, SIZE = 10, DEFECTS = 3, CELLS = 10;
+constexpr int SAMPLES = 6553, SIZE = 10, DEFECTS = 3, CELLS = 20;
 constexpr const char* VARIABLES_FILE = "XBAR.SPC";
 constexpr const char* ATTRIBUTES_FILE = "UCHART.SPC";
 
@@ -183,8 +185,9 @@ BENCHMARK(BM_CompareXbarRLimits)->Unit(benchmark::kMicrosecond);
 
 // The statistics of the process study of every reading of the file (the deleted samples left
 // out, as the study gathers them), sigma from the control chart: moments, chart sigma, the
-// histogram counts over 10 cells, chi-square and its probability, percentages, Cp and Cpk. The
-// readings and the group ranges are read from the file beforehand.
+// histogram cells of the study (20, the empty ones at the top dropped), chi-square and its
+// probability, percentages, Cp and Cpk. The readings and the group ranges are read from the
+// file beforehand.
 void BM_CompareProcessStudy(benchmark::State& state) {
     start_machine();
     DataFileHeaders headers;
@@ -209,36 +212,24 @@ void BM_CompareProcessStudy(benchmark::State& state) {
     pc::dos_close(file);
 
     CapabilityResult result{};
+    Histogram histogram;
     for (auto _ : state) {
         const Moments moments = compute_moments(readings);
         double sum_of_ranges = 0;
         for (double r : ranges) sum_of_ranges += r;
         const double sigma = study_sigma(
             moments, SIGMA_FROM_CHART, chart_sigma(sum_of_ranges, int(ranges.size()), SIZE));
-        // Ten cells of equal width over the readings' extent, the first boundary half a
-        // thousandth below the smallest reading.
-        double lo = readings[0], hi = readings[0];
-        for (double x : readings) {
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
-        }
-        double bounds[CELLS + 1];
-        const double width = (hi - lo + 0.001) / CELLS;
-        for (int c = 0; c <= CELLS; ++c) bounds[c] = lo - 0.0005 + c * width;
-        int32_t counts[CELLS] = {};
-        for (double x : readings) {
-            const int c = std::min(CELLS - 1, int((x - bounds[0]) / width));
-            ++counts[c];
-        }
-        result = compute_capability(moments, sigma, long(readings.size()), CELLS, counts, bounds,
-                                    header);
+        const auto [lo, hi] = std::minmax_element(readings.begin(), readings.end());
+        build_cells(readings, *lo, *hi, CELLS, header, HistogramLimits{}, histogram);
+        result = compute_capability(moments, sigma, histogram.n, histogram.cells, histogram.counts,
+                                    histogram.bounds, header);
         benchmark::DoNotOptimize(result);
     }
     report(state, {{"mean", result.mean}, {"sigma", result.sigma}, {"skewness", result.skewness},
                    {"kurtosis", result.kurtosis}, {"chi_square", result.chi_square},
                    {"probability", result.probability}, {"pct_below_lsl", result.pct_below_lsl},
                    {"pct_above_usl", result.pct_above_usl}, {"cpk", result.cpk},
-                   {"cp", result.cp}});
+                   {"cp", result.cp}, {"cells", histogram.cells}});
 }
 BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
 
