@@ -59,9 +59,20 @@ struct Numbers {
     }
 };
 
+// VARDEK_COMPARE_DIR, where R reads the files afterwards; without it (`make bench`) a directory
+// of this run, removed at its end.
 fs::path compare_dir() {
-    const char* dir = std::getenv("VARDEK_COMPARE_DIR");
-    return dir && *dir ? fs::path(dir) : fs::temp_directory_path() / "vardek-compare";
+    static const fs::path dir = [] {
+        if (const char* given = std::getenv("VARDEK_COMPARE_DIR"); given && *given) return fs::path(given);
+        static const fs::path own =
+            fs::temp_directory_path() / ("vardek-compare-" + std::to_string(getpid()));
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(own, ignored);
+        });
+        return own;
+    }();
+    return dir;
 }
 
 template <typename Bytes>
