@@ -40,7 +40,7 @@ clang: deps
 	@cd build-clang && ctest --output-on-failure -j $(JOBS)
 
 bench-compare: deps
-	@bash scripts/install-deps.sh r-base-core
+	@bash scripts/install-deps.sh r-base-core time
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARDEK_TESTS=OFF -DVARDEK_BENCHMARKS=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@bash scripts/bench-compare.sh build-bench
