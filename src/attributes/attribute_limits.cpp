@@ -3,12 +3,16 @@
 // limit is computed from the stored (rounded) averages.
 #include "attributes/attribute_limits.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"
+#include "datafile/sample_io.h"
 #include "ui/messages.h"
 
 namespace {
@@ -127,9 +131,25 @@ int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int 
                                int first, int last, int calc_averages, int use_average_n,
                                int selected_defect) {
     AttributeTotals totals;
+    // The records are read a block at a time; a block that cannot be read whole (a file cut
+    // short) is read a record at a time, so that its groups count up to the one that fails.
+    std::vector<uint8_t> block(std::size_t(GROUPS_PER_READ) * ATTRIBUTES_SAMPLE_SIZE);
+    long block_first = first, block_count = 0;
     for (int group = first; group <= last; ++group) {
+        if (group >= block_first + block_count) {
+            block_first = group;
+            block_count = std::min<long>(GROUPS_PER_READ, long(last) - group + 1);
+            if (read_block(file, block.data(), ATTRIBUTES_SAMPLE_SIZE,
+                           attributes_record_position(group), block_count) != 0)
+                block_count = 0;
+        }
         AttributesSampleBytes bytes;
-        if (read_block(file, bytes.data(), bytes.size(), attributes_record_position(group), 1) != 0) {
+        if (block_count > 0) {
+            std::memcpy(bytes.data(),
+                        block.data() + std::size_t(group - block_first) * ATTRIBUTES_SAMPLE_SIZE,
+                        bytes.size());
+        } else if (read_block(file, bytes.data(), bytes.size(), attributes_record_position(group),
+                              1) != 0) {
             show_error(ERR_SPC_READ);
             return -1;
         }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 #include "datafile/sample_io.h"
 #include "ui/messages.h"
@@ -39,17 +40,37 @@ void exchange_sort(double* values, int count) {
             if (values[i] > values[j]) std::swap(values[i], values[j]);
 }
 
+// The smallest and the largest of `count` values as the exchange sort leaves them first and
+// last: one pass when no value is NaN (where both are the plain minimum and maximum), else
+// the sort itself, since a NaN stops values from passing it.
+void sorted_extremes(const double* values, int count, double* first, double* last) {
+    double lo = values[0], hi = values[0];
+    bool nan = false;
+    for (int i = 0; i < count; ++i) {
+        const double x = values[i];
+        nan |= std::isnan(x);
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+    }
+    if (nan) {
+        double sorted[MAX_SAMPLE_SIZE];
+        std::copy(values, values + count, sorted);
+        exchange_sort(sorted, count);
+        lo = sorted[0];
+        hi = sorted[count - 1];
+    }
+    *first = lo;
+    *last = hi;
+}
+
 // Mean and range of `count` values; the mean sums them in the order given.
 void mean_and_range(const double* values, int count, double* mean, double* range) {
-    double sorted[MAX_SAMPLE_SIZE];
     double sum = 0.0;
-    for (int i = 0; i < count; ++i) {
-        sorted[i] = values[i];
-        sum += values[i];
-    }
-    exchange_sort(sorted, count);
+    for (int i = 0; i < count; ++i) sum += values[i];
+    double lo = 0.0, hi = 0.0;
+    sorted_extremes(values, count, &lo, &hi);
     *mean = sum / count;
-    *range = sorted[count - 1] - sorted[0];
+    *range = hi - lo;
 }
 
 // The chart for individual readings of a file with subgroups plots every reading: its groups
@@ -180,18 +201,25 @@ int compute_chart_limits(pc::DosFile* file, VariablesHeader& header, int chart_t
     double sum_values = 0.0, sum_ranges = 0.0;
     long counted = 0;
     Extremes extremes;
+    // The records are read a block of groups at a time.
+    std::vector<VariablesSample> block(
+        std::size_t(std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ))));
+    long block_first = first, block_count = 0;
     for (long g = first; g <= last; ++g) {
-        VariablesSample sample{};
-        if (transfer_samples(file, header, &sample, DATA_START + g * record_length, record_length,
-                             1, TRANSFER_READ) != 0)
-            return -1;
+        if (g >= block_first + block_count) {
+            block_first = g;
+            block_count = std::min<long>(GROUPS_PER_READ, last - g + 1);
+            if (transfer_samples(file, header, block.data(), DATA_START + g * record_length,
+                                 record_length, block_count, TRANSFER_READ) != 0)
+                return -1;
+        }
+        const VariablesSample& sample = block[std::size_t(g - block_first)];
         const bool included = recompute_means && g >= included_first && g <= included_last &&
                               !is_deleted(sample.head.note);
         if (every_reading) {
-            double sorted[MAX_SAMPLE_SIZE];
-            std::copy(sample.values, sample.values + n, sorted);
-            exchange_sort(sorted, n);
-            extremes.widen(limits, to_real(sorted[0], header), to_real(sorted[n - 1], header));
+            double lo = 0.0, hi = 0.0;
+            sorted_extremes(sample.values, n, &lo, &hi);
+            extremes.widen(limits, to_real(lo, header), to_real(hi, header));
             if (included) ++counted;
             continue;
         }

@@ -426,6 +426,7 @@ TEST_F(AttributeAveragesFile, ShowsTheMessageThatRefusesTheRange) {
     } cases[] = {
         {"np over a differing size", 17, CHART_NP, 1, 30, ERR_VARIABLE_SIZE},
         {"past the last record", 0, CHART_P, 25, 31, ERR_SPC_READ},
+        {"a differing size before the end of the file", 17, CHART_NP, 1, 31, ERR_VARIABLE_SIZE},
         {"an empty range", 0, CHART_P, 5, 4, ERR_NO_MORE_DATA},
     };
     for (const auto& c : cases) {

@@ -86,6 +86,14 @@ TEST_F(ControlLimits, GroupStatisticOfSubgroupsAndMovingWindows) {
     EXPECT_EQ(compute_group_stats(file_, s, h, variables_record_length(h), &mean, &range), 0);
     EXPECT_DOUBLE_EQ(mean, 4.0);
     EXPECT_DOUBLE_EQ(range, 15.0);
+    // A NaN of a damaged file stays where the exchange sort meets it: last, it is the range's
+    // largest; between, it is passed over.
+    s.values[0] = 1, s.values[1] = 3, s.values[2] = NAN, s.values[3] = -2;
+    EXPECT_EQ(compute_group_stats(file_, s, h, variables_record_length(h), &mean, &range), 0);
+    EXPECT_DOUBLE_EQ(range, 5.0);
+    s.values[2] = -2, s.values[3] = NAN;
+    EXPECT_EQ(compute_group_stats(file_, s, h, variables_record_length(h), &mean, &range), 0);
+    EXPECT_TRUE(std::isnan(range));
     pc::dos_close(file_);
 
     // Single readings: the window of m records ending at sample_no, deleted records included.
@@ -236,6 +244,38 @@ TEST_F(ControlLimits, DeletedAndExcludedGroupsWidenTheScaleOnly) {
     EXPECT_DOUBLE_EQ(limits.min_value, 3.0);
     EXPECT_DOUBLE_EQ(limits.max_value, 3.0);
     EXPECT_DOUBLE_EQ(limits.max_range, 2.0);
+}
+
+TEST_F(ControlLimits, GroupsAcrossTheReadBlocksCountOnce) {
+    // 600 groups of three readings (k, k + 2, k - 1: mean k + 1/3, range 3), every 50th
+    // deleted; the screen scans them all, the printer its range, both across blocks of reads.
+    const int groups = 600;
+    std::vector<std::vector<double>> data;
+    std::vector<int16_t> notes;
+    for (int k = 1; k <= groups; ++k) {
+        data.push_back({double(k), double(k + 2), double(k - 1)});
+        notes.push_back(k % 50 == 0 ? NOTE_DELETED_EMPTY : 0);
+    }
+    VariablesHeader h = make_header(0, 0, 3, 0, groups);
+    open_file(h, data, notes);
+    // The mean of k + 1/3 over the undeleted k of first..last.
+    const auto grand_mean = [](int first, int last) {
+        double sum = 0;
+        int count = 0;
+        for (int k = first; k <= last; ++k)
+            if (k % 50 != 0) sum += k + 1.0 / 3, ++count;
+        return sum / count;
+    };
+    ASSERT_EQ(compute(h, CHART_XBAR_R, 1, groups), 0);
+    EXPECT_NEAR(limits.grand_mean, grand_mean(1, groups), 1e-9);
+    EXPECT_DOUBLE_EQ(limits.mean_range, 3.0);
+    EXPECT_DOUBLE_EQ(limits.min_value, 1 + 1.0 / 3);
+    EXPECT_DOUBLE_EQ(limits.max_value, groups + 1.0 / 3);
+    ASSERT_EQ(compute(h, CHART_XBAR_R, 250, 520, 1, OUTPUT_PRINTER), 0);
+    EXPECT_NEAR(limits.grand_mean, grand_mean(250, 520), 1e-9);
+    EXPECT_DOUBLE_EQ(limits.min_value, 250 + 1.0 / 3);
+    EXPECT_DOUBLE_EQ(limits.max_value, 520 + 1.0 / 3);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ControlLimits, StoredMeansAreUsedWhenNotRecomputed) {
