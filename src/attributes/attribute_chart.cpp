@@ -299,22 +299,16 @@ int run_chart_keys(ChartScreen& s) {
 }
 
 int show_on_screen(ChartScreen& s) {
-    const int saved_fg = g_text_fg, saved_bg = g_text_bg;
-    g_text_fg = 7;
-    g_text_bg = 0;
-    s.mode = choose_graphics_mode();
-    if (s.mode < 0) {
-        g_text_fg = saved_fg;
-        g_text_bg = saved_bg;
-        return -1;
-    }
+    TextColours saved{};
+    s.mode = enter_chart_screen(saved);
+    if (s.mode < 0) return -1;
     set_chart_geometry(s.mode, s.limits, s.palette);
     s.per_page = attribute_points_per_page(s.mode);
     s.pages = chart_page_count(s.header->group_count, s.per_page);
     s.page = s.pages;
     int result = draw_screen_page(s);
     if (result == 0) result = run_chart_keys(s);
-    leave_graphics_mode(saved_fg, saved_bg);
+    leave_graphics_mode(saved.fg, saved.bg);
     return result;
 }
 

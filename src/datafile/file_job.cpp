@@ -59,8 +59,7 @@ struct FileJob {
 };
 
 // Runs the job after PgDn (or, for the import, after either key) and Y; the job may change
-// the kind header in memory, which is written back afterwards. The jobs not yet part of this
-// build save the accepted set-up, as with F10, and run nothing more.
+// the kind header in memory, which is written back afterwards.
 void run_job(FileJob& state) {
     switch (state.kind * 100 + state.job) {
         case KIND_VARIABLES * 100 + JOB_IMPORT_ASCII:

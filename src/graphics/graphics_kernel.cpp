@@ -229,6 +229,18 @@ int choose_graphics_mode() {
     return -1;
 }
 
+int enter_chart_screen(TextColours& saved) {
+    saved = TextColours{g_text_fg, g_text_bg};
+    g_text_fg = 7;
+    g_text_bg = 0;
+    const int mode = choose_graphics_mode();
+    if (mode < 0) {
+        g_text_fg = saved.fg;
+        g_text_bg = saved.bg;
+    }
+    return mode;
+}
+
 void enter_graphics_mode(int mode) {
     if (mode == GFX_HERCULES) {
         hercules_graphics_on();

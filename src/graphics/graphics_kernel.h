@@ -17,8 +17,16 @@ GfxPage gfx_page(int mode);
 
 // Enters the graphics mode of the settings' screen type and the adapters found and returns its
 // number, or reports "Screen gaphics not available." and returns -1. The chart screens set
-// g_text_fg = 7 and g_text_bg = 0 before.
+// g_text_fg = 7 and g_text_bg = 0 before, through enter_chart_screen.
 int choose_graphics_mode();
+// The text colours of the screen a chart was entered from.
+struct TextColours {
+    int fg, bg;
+};
+// Enters a chart screen: the text colours white on black, then choose_graphics_mode. Returns the
+// mode, with the colours before it in `saved` for leave_graphics_mode, or -1 (reported) with
+// the colours put back.
+int enter_chart_screen(TextColours& saved);
 // Sets a mode that choose_graphics_mode gave again, clearing the screen for a new page (the
 // Hercules page through its own service, with 90 text columns).
 void enter_graphics_mode(int mode);

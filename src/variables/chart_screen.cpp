@@ -153,15 +153,9 @@ int run_chart_keys(ChartScreen& s) {
 int show_on_screen(pc::DosFile* file, const SpcFileHeader& file_header, VariablesHeader& header,
                    int chart_type, int start_group, int end_group, int recompute_means,
                    int grid) {
-    const int saved_fg = g_text_fg, saved_bg = g_text_bg;
-    g_text_fg = 7;
-    g_text_bg = 0;
-    const int mode = choose_graphics_mode();
-    if (mode < 0) {
-        g_text_fg = saved_fg;
-        g_text_bg = saved_bg;
-        return -1;
-    }
+    TextColours saved{};
+    const int mode = enter_chart_screen(saved);
+    if (mode < 0) return -1;
     ChartScreen s{};
     s.file = file;
     s.file_header = &file_header;
@@ -184,7 +178,7 @@ int show_on_screen(pc::DosFile* file, const SpcFileHeader& file_header, Variable
         if (shows_every_reading(chart_type, header)) s.step *= header.sample_size;
         if (draw_page(s) == 0) result = run_chart_keys(s);
     }
-    leave_graphics_mode(saved_fg, saved_bg);
+    leave_graphics_mode(saved.fg, saved.bg);
     return result;
 }
 

@@ -118,15 +118,9 @@ void run_histogram_keys(StudyView& view, int mode, const int palette[]) {
 }
 
 int show_on_screen(StudyView& view) {
-    const int saved_fg = g_text_fg, saved_bg = g_text_bg;
-    g_text_fg = 7;
-    g_text_bg = 0;
-    const int mode = choose_graphics_mode();
-    if (mode < 0) {
-        g_text_fg = saved_fg;
-        g_text_bg = saved_bg;
-        return -1;
-    }
+    TextColours saved{};
+    const int mode = enter_chart_screen(saved);
+    if (mode < 0) return -1;
     HistogramGeometry geometry{};
     place_picture(mode, view.study.scale, &geometry);
     g_cols = geometry.cols;
@@ -135,14 +129,14 @@ int show_on_screen(StudyView& view) {
     if (mode == GFX_CGA_320) {
         // No keys on this screen: any key leaves the picture for the two text pages.
         g_cols = 80;
-        g_text_fg = saved_fg;
-        g_text_bg = saved_bg;
+        g_text_fg = saved.fg;
+        g_text_bg = saved.bg;
         read_key();
-        leave_graphics_mode(saved_fg, saved_bg);
+        leave_graphics_mode(saved.fg, saved.bg);
         print_study_pages(DEST_SCREEN, view);
     } else {
         run_histogram_keys(view, mode, geometry.palette);
-        leave_graphics_mode(saved_fg, saved_bg);
+        leave_graphics_mode(saved.fg, saved.bg);
     }
     g_cols = 80;
     set_cursor_shape(CURSOR_HALF);
