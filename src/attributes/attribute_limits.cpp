@@ -131,20 +131,21 @@ int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int 
                                int first, int last, int calc_averages, int use_average_n,
                                int selected_defect) {
     AttributeTotals totals;
-    // The records are read a block at a time; a block that cannot be read whole (a file cut
-    // short) is read a record at a time, so that its groups count up to the one that fails.
+    // The records are read a block at a time. Once a block cannot be read whole (a file cut
+    // short), the rest is read a record at a time, so that the groups count up to the one that
+    // fails.
     std::vector<uint8_t> block(std::size_t(GROUPS_PER_READ) * ATTRIBUTES_SAMPLE_SIZE);
     long block_first = first, block_count = 0;
+    bool by_record = false;
     for (int group = first; group <= last; ++group) {
-        if (group >= block_first + block_count) {
+        if (!by_record && group >= block_first + block_count) {
             block_first = group;
             block_count = std::min<long>(GROUPS_PER_READ, long(last) - group + 1);
-            if (read_block(file, block.data(), ATTRIBUTES_SAMPLE_SIZE,
-                           attributes_record_position(group), block_count) != 0)
-                block_count = 0;
+            by_record = read_block(file, block.data(), ATTRIBUTES_SAMPLE_SIZE,
+                                   attributes_record_position(group), block_count) != 0;
         }
         AttributesSampleBytes bytes;
-        if (block_count > 0) {
+        if (!by_record) {
             std::memcpy(bytes.data(),
                         block.data() + std::size_t(group - block_first) * ATTRIBUTES_SAMPLE_SIZE,
                         bytes.size());

@@ -49,9 +49,9 @@ void add_readings(const VariablesSample& sample, const VariablesHeader& header, 
 
 // The cell c with b(c) <= x < b(c + 1), or -1. The boundaries never decrease, so there is at
 // most one; the cell of equal widths that x would fall in is tried first, then its neighbours.
-int cell_of(const double* bounds, int cells, double inverse_width, double x) {
+int cell_of(const double* bounds, int cells, double width, double x) {
     int c = 0;
-    const double guess = (x - bounds[0]) * inverse_width;
+    const double guess = (x - bounds[0]) / width;
     if (guess > 0 && guess < cells) c = static_cast<int>(guess);  // also false for NaN
     while (c > 0 && x < bounds[c]) --c;
     while (c < cells - 1 && x >= bounds[c + 1]) ++c;
@@ -117,9 +117,8 @@ void build_cells(const std::vector<double>& readings, double lo, double hi, int 
     for (int j = 1; j <= cells; ++j) h.bounds[j] = h.bounds[j - 1] + width;
     if (plain_reals(header)) h.bounds[cells] += LAST_BOUND_MARGIN;
 
-    const double inverse_width = 1.0 / width;
     for (double x : readings) {
-        const int c = cell_of(h.bounds, cells, inverse_width, x);
+        const int c = cell_of(h.bounds, cells, width, x);
         if (c >= 0) ++h.counts[c];
     }
     h.largest = *std::max_element(h.counts, h.counts + cells);
