@@ -182,4 +182,34 @@ TEST_F(ParetoForm, AShortGatheredTableWrapsDownToItsFirstWeight) {
     EXPECT_EQ(block.entries[0].quantity, 7);
 }
 
+// What the table shows after each gathering: the counts of the range gathered last, not the
+// zeros left by the date change that made it gather again.
+TEST_F(ParetoForm, TheTableShowsTheCountsOfTheLastGathering) {
+    write_file("LINE.SPC", test::attributes_file_with({"A", "B"}, {{{3, 5, 1989}, {5, 3}}}));
+    std::vector<std::string> rows;
+    test::console().on_wait = [&rows] { rows.push_back(test::screen_row(10).substr(3, 52)); };
+    const std::string gathered = "A           1     5       B           1     3       ";
+    // Gather over March, leave the table upwards, move the start date back to February (the
+    // counts drop), go down into the table again: a second gathering.
+    run("03/01/8903/31/89{DOWN}{ENTER}{DOWN}y{UP}02/01/89{DOWN}{DOWN}{DOWN}{DOWN}y{ESC}");
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[rows.size() - 3], "A           1     0       B           1     0       ");
+    EXPECT_EQ(rows.back(), gathered);
+}
+
+// A file whose list holds counts shows them as soon as it is opened, before the table is
+// entered; so does the form drawn again after "N" to the question.
+TEST_F(ParetoForm, AnExistingListIsShownWhenTheFormIsDrawn) {
+    write_file("PAR.spc", test::pareto_file_of(test::pareto_block_of({{"A", 5}, {"B", 3, 2}})));
+    std::vector<std::string> rows;
+    // Row 10 whenever the cursor is on the start date.
+    test::console().on_wait = [&rows] {
+        if (cursor_ctl(0, 0, CUR_ROW) == 4 && cursor_ctl(0, 0, CUR_COL) == 14)
+            rows.push_back(test::screen_row(10).substr(3, 52));
+    };
+    const std::string listed = "A           1     5       B           2     3       ";
+    run("{F10}n{ESC}");
+    EXPECT_EQ(rows, (std::vector<std::string>{listed, listed}));
+}
+
 }  // namespace
