@@ -269,7 +269,7 @@ void drop_counts_of_old_range(ParetoVisit& visit) {
         return;
     for (int i = 0; i < visit.block.entry_count; ++i) visit.block.entries[i].quantity = 0;
     visit.defects_gathered = false;
-    if (visit.table_drawn) redraw_pareto_table(visit.block, visit.source);
+    if (visit.table_drawn) show_defect_table(visit);
 }
 
 // --- the defect table -------------------------------------------------------------------------
