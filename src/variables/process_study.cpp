@@ -106,7 +106,7 @@ void run_histogram_keys(StudyView& view, int mode, const int palette[]) {
                 show_study_window(view.study, *view.header, view.sigma_source, palette);
                 break;
             case KEY_F7:
-                draw_normal_curve(view.study.scale, nullptr, palette[HIST_CURVE], mode);
+                draw_normal_curve(view.study.scale, view.study.histogram, nullptr, palette[HIST_CURVE], mode);
                 break;
             case KEY_F8:
                 show_variables_info(*view.file_header, *view.header);
