@@ -17,6 +17,7 @@
 #include "pc/dos.h"
 #include "pc/video.h"
 #include "printer_fixture.h"
+#include "printout/printer_stream.h"
 #include "shell/settings.h"
 #include "ui/globals.h"
 #include "unit/app/reference_studies.h"
@@ -400,6 +401,72 @@ TEST_F(PrintedStudy, PictureThenTableAndStatisticsUnderTheHeading) {
     EXPECT_EQ(after.substr(after.size() - crlf(stats).size()), crlf(stats));
     EXPECT_NE(after.find(crlf("\t\t" + padded("   6      74.0015     32       25.60     76.00") + "\n")),
               std::string::npos);
+}
+
+// The sheets of a printed study read as the LaserJet reads its bytes: where each of the texts
+// (the start of a line) is, as a sheet and a line of 1/6 inch from its top.
+struct SheetLine {
+    int sheet = -1;
+    int line = -1;
+};
+SheetLine find_line(const std::vector<printout::Page>& sheets, const std::string& start) {
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        for (const printout::TextRun& run : sheets[i].text)
+            if (run.text.rfind(start, 0) == 0) return {int(i), run.y / printout::LINE_HEIGHT};
+    return {};
+}
+
+// On the LaserJet the picture takes the top 4.2 inches of the sheet, 25.2 lines of 1/6 inch,
+// so that 66 - 26 = 40 whole lines are left under it. What is printed after it: the heading's
+// 17 lines, the table's cells + 4 lines and an empty one, the statistics' 12 and an empty one,
+// cells + 35 lines in all. Four cells (39 lines) fit under the picture; ten (45) start a new
+// sheet, whole: the statistics page is never broken across two sheets.
+TEST_F(PrintedStudy, OnTheLaserJetTheTextFollowsThePictureWhenItFitsUnderIt) {
+    g_settings.gfx_printer = GFX_PRINTER_LASERJET;
+    const struct {
+        const char* name;
+        int cells;
+        int sheets;
+        SheetLine heading, mean, last;  // the table's title, the first and last statistics
+    } cases[] = {
+        // 4.2 inches = 25.2 lines: the heading's title is its 18th line after the picture.
+        {"four cells under the picture", 4, 1, {0, 25 + 17}, {0, 25 + 17 + 9}, {0, 25 + 17 + 9 + 11}},
+        {"ten cells on a sheet of their own", 10, 2, {1, 17}, {1, 17 + 15}, {1, 17 + 15 + 11}},
+    };
+    std::size_t printed_before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VariablesHeader h;
+        pc::DosFile* file = open_rings(h);
+        ASSERT_NE(file, nullptr);
+        test::type(" ");  // ready printer
+        ASSERT_EQ(show_process_study(file, new_spc_file_header(KIND_VARIABLES), h, SIGMA_FROM_INDIVIDUALS,
+                                     c.cells, 1, 25, 2),
+                  0);
+        pc::dos_close(file);
+        const std::string out = printed().substr(printed_before);
+        printed_before += out.size();
+        const std::vector<printout::Page> sheets = printout::decode_printer_stream(
+            printout::PRINTER_LASERJET, std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+        ASSERT_EQ(sheets.size(), std::size_t(c.sheets));
+        // The picture's dots (blank raster rows print none) all on the first sheet, in its top
+        // 4.2 inches.
+        ASSERT_FALSE(sheets[0].images.empty());
+        for (std::size_t i = 1; i < sheets.size(); ++i) EXPECT_TRUE(sheets[i].images.empty()) << i;
+        for (const printout::DotImage& image : sheets[0].images)
+            EXPECT_LE(image.y + image.rows * image.dot_height, 42 * printout::UNITS_PER_INCH / 10);
+        const auto expect_at = [&](const std::string& start, SheetLine expected) {
+            const SheetLine found = find_line(sheets, start);
+            EXPECT_EQ(found.sheet, expected.sheet) << start;
+            EXPECT_EQ(found.line, expected.line) << start;
+        };
+        expect_at("HISTOGRAM DATA", c.heading);
+        expect_at("Mean", c.mean);
+        expect_at("1/Cp", c.last);
+        if (c.sheets == 2) {
+            EXPECT_TRUE(sheets[0].text.empty()) << "nothing but the picture on the first sheet";
+        }
+    }
 }
 
 TEST_F(PrintedStudy, APrinterThatFailsInTheTextPagesIsReportedOnce) {
