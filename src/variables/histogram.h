@@ -40,8 +40,9 @@ struct Histogram {
     long n = 0;           // readings gathered, counted in a cell or not
 };
 
-// The ends of the data scale of the picture and the distribution fitted to it; the pixel
-// geometry is filled by the screen that draws it (vertical positions counted upward).
+// The ends of the data scale the cells are built over (the picture's axis is the cells' own,
+// b(0) .. b(cells)) and the distribution fitted to it; the pixel geometry is filled by the
+// screen that draws it (vertical positions counted upward).
 struct HistogramScale {
     double hi = 0.0, lo = 0.0;
     double sigma = 0.0, mean = 0.0;
