@@ -5,6 +5,7 @@
 #include <sixel.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -58,6 +59,12 @@ bool attributes_list_sixel(const std::string& reply) {
         pos = next + 1;
     }
     return false;
+}
+
+AttributesQuery plan_attributes_query(const char* answer_format, bool addresses_cursor) {
+    if (!addresses_cursor) return AttributesQuery::known_no_sixel;
+    if (answer_format == nullptr || std::strchr(answer_format, '%') != nullptr) return AttributesQuery::ask;
+    return attributes_list_sixel(answer_format) ? AttributesQuery::known_sixel : AttributesQuery::known_no_sixel;
 }
 
 }  // namespace console

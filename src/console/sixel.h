@@ -16,4 +16,11 @@ std::string encode_sixel(const pc::Picture& picture);
 // lists 4: sixel graphics.
 bool attributes_list_sixel(const std::string& reply);
 
+// What the terminal type tells of the device attributes before anything is sent: a terminal
+// without cursor addressing cannot answer, and one whose description gives a fixed answer (its
+// "u8" string without parameters, as tmux and the Linux console have) answers just that, so
+// neither is asked and the first screen does not wait for a reply.
+enum class AttributesQuery { ask, known_sixel, known_no_sixel };
+AttributesQuery plan_attributes_query(const char* answer_format, bool addresses_cursor);
+
 }  // namespace console
