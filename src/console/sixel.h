@@ -9,8 +9,15 @@
 namespace console {
 
 // The picture, at its own size, as one sixel image (DCS ... ST, 7-bit controls); empty when
-// the encoder fails.
+// the encoder fails. In the sixel plugin library (and in the tests).
 std::string encode_sixel(const pc::Picture& picture);
+extern "C" bool vardek_sixel_encode(const pc::Picture* picture, std::string* image);
+
+// The plugin's encoder, its library opened on first use; null when it cannot be had (the
+// terminal then shows braille).
+using SixelEncoder = bool (*)(const pc::Picture* picture, std::string* image);
+constexpr const char* SIXEL_ENCODER_ENTRY = "vardek_sixel_encode";
+SixelEncoder load_sixel_encoder();
 
 // Whether a reply to the primary device attributes query (ESC [ c), "ESC [ ? 63 ; 1 ; 4 c",
 // lists 4: sixel graphics.

@@ -351,9 +351,10 @@ void TerminalConsole::draw_sixel() {
         shown_ = Shown::sixel;
     }
     if (picture.pixels == sixel_pixels_) return;
-    const std::string image = encode_sixel(picture);
-    if (image.empty()) {
-        // The encoder failed: braille shows the screen all the same.
+    std::string image;
+    const SixelEncoder encode = load_sixel_encoder();
+    if (encode == nullptr || !encode(&picture, &image)) {
+        // No encoder, or it failed: braille shows the screen all the same.
         sixel_ = false;
         leave_graphics();
         draw_braille(view);
