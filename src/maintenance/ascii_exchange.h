@@ -59,6 +59,6 @@ void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
                             const AttributesHeader& header, AttributesSample& sample);
 
 // The stored form of an imported reading x: x itself without base and decimals, otherwise the
-// smallest integer not below (x - base) x 10^decimals, where a value within a relative 1e-9 of
-// the integer below it counts as that integer (the noise of the decimal arithmetic).
+// smallest integer not below (x - base) x 10^decimals, where a value within 1e-6 of the
+// integer below it counts as that integer (the noise of the decimal arithmetic).
 double imported_reading(double x, const VariablesHeader& header);

@@ -28,9 +28,11 @@ constexpr int HELP_LINE_PLEASE_WAIT = 3;
 constexpr char END_OF_TEXT = 0x1A;
 constexpr std::size_t TEXT_BLOCK = 4096;
 constexpr std::size_t SAMPLES_A_WRITE = 128;
-// Below this distance from the integer under it, relative to its size, a scaled reading is
-// that integer: 74.030 - 74 scaled by 1000 is 30.000000000001137 in doubles, and stores 30.
-constexpr double ROUNDING_NOISE = 1e-9;
+// Below this distance from the integer under it, in units of the last decimal kept, a scaled
+// reading is that integer: 74.030 - 74 scaled by 1000 is 30.000000000001137 in doubles, and
+// stores 30. The distance is absolute, so that a large reading keeps its last decimal: the
+// noise of a double near 2^31 is below 1e-6, while 1234567890.5 is half a unit above.
+constexpr double ROUNDING_NOISE = 1e-6;
 
 // Character classes of the tokens, one bit each, from one table.
 constexpr uint8_t DIGIT = 1, POINT = 2, MINUS = 4, QUOTE = 8, COLON = 16, SLASH = 32;
@@ -268,7 +270,7 @@ double imported_reading(double x, const VariablesHeader& header) {
     if (header.base == 0 && header.decimals == 0) return x;
     const double scaled = (x - header.base) * std::pow(10.0, header.decimals);
     const double below = std::floor(scaled);
-    return scaled - below <= ROUNDING_NOISE * std::fabs(scaled) ? below : below + 1.0;
+    return scaled - below <= ROUNDING_NOISE ? below : below + 1.0;
 }
 
 void read_variables_sample(AsciiText& text, const AsciiLayout& layout,

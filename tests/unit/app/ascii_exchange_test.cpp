@@ -98,6 +98,12 @@ TEST(ImportedReading, RoundsUpBeyondTheNoiseOfTheArithmetic) {
         {103, 100, 0, 3},
         {12.5, 0, 0, 12.5},    // no coding: the reading itself
         {0, 74, 3, -74000},    // stored form of 0, saturated only when written
+        // The noise allowed is a fraction of one unit of the last decimal, whatever the size
+        // of the reading: half a unit above an integer still rounds up.
+        {12345.678905, 0, 5, 1234567891},  // 1234567890.5
+        {21474.83646, 0, 5, 2147483646},   // 2147483645.9999998
+        {1.000000001, 0, 9, 1000000001},   // 1000000001.0000001
+        {-12345.678905, 0, 5, -1234567890},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(test::double_bits(imported_reading(c.x, variables_header(c.base, c.decimals, 1))),
