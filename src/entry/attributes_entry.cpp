@@ -275,9 +275,7 @@ int edit_count(Grid& g, int k, bool fresh) {
 void sum_defects(Grid& g) {
     if (g.defects == 0) return;
     AttributesSample& sample = current(g);
-    int64_t sum = 0;
-    for (int k = 1; k <= g.defects; ++k) sum += sample.defects[k];
-    sample.defects[0] = saturate_int32(double(sum));
+    sample.defects[0] = defects_total(sample, g.defects);
     if (!counts_defectives(g)) show_total(g, g.column);
 }
 

@@ -51,8 +51,9 @@ AsciiText ascii_text(pc::DosFile* file);
 bool skip_to_token(AsciiText& text, int kind);
 
 // Reads one sample from the tokens, its fields in place order; the fields the layout leaves
-// out keep the values of `sample` (a new sample). Missing tokens at the end of the text read
-// as empty: 0, or the stored form of the reading 0.
+// out keep the values of `sample` (a new sample), but for the total of an attributes sample's
+// defects, which is then the sum of its counts. Missing tokens at the end of the text read as
+// empty: 0, or the stored form of the reading 0.
 void read_variables_sample(AsciiText& text, const AsciiLayout& layout,
                            const VariablesHeader& header, VariablesSample& sample);
 void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,

@@ -299,6 +299,7 @@ void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
     auto number = [&text](TokenField field, uint8_t starts = 0) {
         return token_long(read_token(text, KIND_ATTRIBUTES, field, starts));
     };
+    bool total_read = false;
     for (int position = 1; position < items; ++position) {
         switch (layout_item_at(layout, items, position)) {
             case AT_SAMPLE_NO: read_token(text, KIND_ATTRIBUTES, SAMPLE_NO_TOKEN); break;
@@ -316,10 +317,16 @@ void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
                 break;
             case AT_SIZE: sample.size = number(NUMBER_TOKEN); break;
             case AT_DEFECTIVES: sample.defectives = number(NUMBER_TOKEN); break;
-            case AT_TOTAL: sample.defects[0] = number(NUMBER_TOKEN); break;
+            case AT_TOTAL:
+                sample.defects[0] = number(NUMBER_TOKEN);
+                total_read = true;
+                break;
             default: break;
         }
     }
+    // Without a total in the text, the total is what the counts add up to, as data entry
+    // keeps it.
+    if (!total_read) sample.defects[0] = defects_total(sample, header.defect_count);
 }
 
 void import_variables_ascii(pc::DosFile* file, VariablesHeader& header) {

@@ -205,12 +205,14 @@ TEST(ReadingTokens, AttributesSamples) {
         {"names, counts, size, defectives, total",
          "1 08:15:00 03/14/89 \"Scratch\" 3 \"Dent\" 1 50 4 4 ", layout_of({1}), 2, 50, 4, {4, 3, 1}},
         {"without names", "1 08:15:00 03/14/89 3 1 50 4 4", default_ascii_layout(), 2, 50, 4, {4, 3, 1}},
-        {"fields left out keep a new sample's values", "2 08:00:00 03/14/89 3 1 4",
-         layout_of({0, 1, 2, 3, 4, 0, 5, 0}), 2, 7, 4, {0, 3, 1}},
+        {"fields left out keep a new sample's values; the total is the counts' sum",
+         "2 08:00:00 03/14/89 3 1 4", layout_of({0, 1, 2, 3, 4, 0, 5, 0}), 2, 7, 4, {4, 3, 1}},
         {"a name with digits and spaces", "\"Hole 2\" 5 \"x\"6", layout_of({1, 0, 0, 0, 1, 0, 0, 0}),
-         2, 7, 0, {0, 5, 6}},
-        {"counts are held to 32 bits", "99999999999999999", layout_of({0, 0, 0, 0, 1, 0, 0, 0}), 1,
-         7, 0, {0, INT32_MAX}},
+         2, 7, 0, {11, 5, 6}},
+        {"counts are held to 32 bits, and so is their sum", "99999999999999999 3",
+         layout_of({0, 0, 0, 0, 1, 0, 0, 0}), 2, 7, 0, {INT32_MAX, INT32_MAX, 3}},
+        {"a total given stands as given", "3 1 9", layout_of({0, 0, 0, 0, 1, 0, 0, 2}), 2, 7, 0,
+         {9, 3, 1}},
     };
     for (const Case& c : cases) {
         std::vector<const char*> names(std::size_t(c.defect_count), "D");
