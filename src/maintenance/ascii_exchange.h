@@ -18,7 +18,8 @@ int export_ascii();
 int import_ascii();
 // The import jobs, run by the data file job once the set-up is accepted and saved: ask for
 // the text file's NAME, show its layout, append its samples to the open data file and count
-// them in the kind header, which the job writes back afterwards.
+// them in the kind header, which the job writes back afterwards. The help line then tells how
+// many samples were added, until a key is pressed.
 void import_variables_ascii(pc::DosFile* file, VariablesHeader& header);
 void import_attributes_ascii(pc::DosFile* file, AttributesHeader& header);
 
