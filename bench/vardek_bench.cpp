@@ -4,21 +4,26 @@
 // and bytes sent a frame), gathering a Pareto list from many attributes files, the ASCII
 // import and export of a full variables file, the virtual printer's PDF of printed charts,
 // opening and printing the Xbar and R chart of a file of 6553 samples, the control limits alone
-// over that file, opening the u chart of an attributes file of 6553 samples, and keys typed
-// into the entry grid.
+// over that file, opening the u chart of an attributes file of 6553 samples and its averages
+// pass alone, and keys typed into the entry grid. The analyses of a whole file each follow the
+// floor of that file (its records read and summed), and report their time in floors.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "attributes/attribute_chart.h"
@@ -41,6 +46,7 @@
 #include "printout/printout_pdf.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "support/bench_files.h"
 #include "support/test_chart.h"
 #include "ui/globals.h"
 #include "ui/keyboard_input.h"
@@ -94,6 +100,97 @@ void fresh_program_on_drive_d(const fs::path& dir, const char* name, const char*
     fresh_program(config);
     std::strcpy(g_settings.data_path, "D:\\");
     std::strcpy(g_settings.file_name, name);
+}
+
+// A temporary directory of this run holding one data file, removed with it.
+struct DataDirectory {
+    fs::path path;
+    DataDirectory(const char* name, const char* file, const bench_files::Bytes& bytes)
+        : path(fs::temp_directory_path() / (name + std::string("-") + std::to_string(getpid()))) {
+        fs::create_directories(path);
+        std::ofstream(path / file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ~DataDirectory() { fs::remove_all(path); }
+};
+
+// The wall time of the timed work, iteration by iteration.
+struct Stopwatch {
+    std::chrono::steady_clock::time_point started;
+    double seconds = 0;
+    long runs = 0;
+    void start() { started = std::chrono::steady_clock::now(); }
+    void stop() {
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ++runs;
+    }
+    double micros_per_run() const { return runs ? seconds * 1e6 / double(runs) : 0; }
+};
+
+// The floors measured in this run, by the name of the file they read.
+std::map<std::string, double>& floor_micros() {
+    static std::map<std::string, double> floors;
+    return floors;
+}
+
+// The time of an analysis as a multiple of its floor ("x_floor"), when the floor ran before it.
+void report_floor_ratio(benchmark::State& state, const Stopwatch& watch, const std::string& floor) {
+    const auto found = floor_micros().find(floor);
+    if (found == floor_micros().end() || watch.runs == 0) return;
+    state.counters["floor_us"] = found->second;
+    state.counters["x_floor"] = watch.micros_per_run() / found->second;
+}
+
+// The least an analysis of a data file could cost: the file's records read with one system
+// call and their readings (the sizes and totals of attributes samples) summed in plain C.
+template <typename File, typename Sum>
+void time_floor(benchmark::State& state, const char* name, const File& data, Sum sum) {
+    const DataDirectory dir("vardek-floor", "FLOOR.SPC", data.bytes);
+    const int fd = open((dir.path / "FLOOR.SPC").c_str(), O_RDONLY);
+    const std::size_t records_offset = std::is_same_v<File, bench_files::VariablesFile>
+                                           ? std::size_t(VARIABLES_RECORDS_OFFSET)
+                                           : std::size_t(attributes_record_position(1));
+    std::vector<uint8_t> buffer(data.bytes.size() - records_offset);
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
+        if (pread(fd, buffer.data(), buffer.size(), off_t(records_offset)) != ssize_t(buffer.size())) {
+            state.SkipWithError("short read");
+            break;
+        }
+        benchmark::DoNotOptimize(sum(buffer.data(), buffer.size()));
+        watch.stop();
+    }
+    close(fd);
+    floor_micros()[name] = watch.micros_per_run();
+}
+
+int32_t load_le(const uint8_t* p, int width) {
+    return width == 2 ? int16_t(uint16_t(p[0] | p[1] << 8))
+                      : int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                uint32_t(p[3]) << 24);
+}
+
+void BM_VariablesFloor(benchmark::State& state, const char* name,
+                       bench_files::VariablesFile (*make)()) {
+    const bench_files::VariablesFile data = make();
+    const int n = data.header.sample_size, length = variables_record_length(data.header);
+    time_floor(state, name, data, [n, length](const uint8_t* records, std::size_t bytes) {
+        int64_t sum = 0;
+        for (std::size_t at = 0; at + std::size_t(length) <= bytes; at += std::size_t(length))
+            for (int j = 0; j < n; ++j) sum += load_le(records + at + SAMPLE_HEAD_SIZE + 2 * j, 2);
+        return sum;
+    });
+}
+
+void BM_AttributesFloor(benchmark::State& state, const char* name,
+                        bench_files::AttributesFile (*make)()) {
+    time_floor(state, name, make(), [](const uint8_t* records, std::size_t bytes) {
+        int64_t sum = 0;
+        for (std::size_t at = 0; at + ATTRIBUTES_SAMPLE_SIZE <= bytes; at += ATTRIBUTES_SAMPLE_SIZE)
+            sum += load_le(records + at, 4) + load_le(records + at + 8, 4);
+        return sum;
+    });
 }
 
 void BM_DrawMenu(benchmark::State& state) {
@@ -209,62 +306,43 @@ void BM_ProcessStudyStatistics(benchmark::State& state) {
 BENCHMARK(BM_ProcessStudyStatistics)->Unit(benchmark::kMicrosecond);
 
 // The whole process study of the same 6553 samples of 10 readings, from a data file: the
-// readings gathered through the sample transfer with the ranges for the chart's sigma, the 20
-// histogram cells, the statistics, the statistics page and the histogram data table.
+// readings read and gathered through the sample transfer with the ranges for the chart's sigma,
+// the 20 histogram cells, the statistics, the statistics page and the histogram data table.
+// Beside it, its floor: the same file read and its readings summed.
 void BM_ProcessStudy(benchmark::State& state) {
-    constexpr int SAMPLES = 6553, SIZE = 10, CELLS = 20;
-    const fs::path dir = fs::temp_directory_path() / ("vardek-study-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    VariablesHeader header = new_variables_header();
-    header.base = 74;
-    header.decimals = 3;
-    header.sample_size = SIZE;
-    header.reading_count = SAMPLES * SIZE;
-    header.nominal = 74.0;
-    header.lower_spec = 73.95;
-    header.upper_spec = 74.05;
-    {
-        std::ofstream out(dir / "STUDY.SPC", std::ios::binary);
-        auto put = [&out](const auto& bytes) {
-            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        };
-        put(encode_spc_file_header(new_spc_file_header(KIND_VARIABLES)));
-        put(encode_variables_header(header));
-        int16_t number = 0;
-        for (const std::vector<int>& sample : study_samples(SAMPLES, SIZE)) {
-            put(encode_sample_head(SampleHead{0, ++number, {8, 0, 0}, {3, 14, 1989}}));
-            for (int raw : sample) {
-                const uint8_t le[2] = {uint8_t(raw & 0xFF), uint8_t((raw >> 8) & 0xFF)};
-                out.write(reinterpret_cast<const char*>(le), 2);
-            }
-        }
-    }
+    constexpr int CELLS = 20;
+    const bench_files::VariablesFile data = bench_files::study_file();
+    const DataDirectory dir("vardek-study", "STUDY.SPC", data.bytes);
     pc::MachineConfig config;
-    config.drives['D'] = dir.string();
+    config.drives['D'] = dir.path.string();
     pc::machine_init(config);
     pc::attach_console(&g_console, &g_console);
     init_globals();
     pc::DosFile* file = pc::dos_open("D:\\STUDY.SPC", pc::OpenMode::read);
     if (!file) {
         state.SkipWithError("no data file");
-        fs::remove_all(dir);
         return;
     }
     TextPage page;
+    Stopwatch watch;
     for (auto _ : state) {
+        watch.start();
         ProcessStudy study;
-        if (build_histogram(file, header, SIGMA_FROM_CHART, CELLS, 1, SAMPLES, HistogramLimits{}, study) != 0) {
+        if (build_histogram(file, data.header, SIGMA_FROM_CHART, CELLS, 1, bench_files::SAMPLES,
+                            HistogramLimits{}, study) != 0) {
             state.SkipWithError("read failure");
             break;
         }
-        fill_study_page(study_capability(study, header), header, SIGMA_FROM_CHART, page);
-        fill_histogram_table(study.histogram, header, page);
+        fill_study_page(study_capability(study, data.header), data.header, SIGMA_FROM_CHART, page);
+        fill_histogram_table(study.histogram, data.header, page);
         benchmark::DoNotOptimize(page);
+        watch.stop();
     }
+    report_floor_ratio(state, watch, "study");
     pc::dos_close(file);
-    fs::remove_all(dir);
 }
-BENCHMARK(BM_ProcessStudy)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VariablesFloor, study, "study", bench_files::study_file)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessStudy)->Unit(benchmark::kMicrosecond);
 
 // The test chart on the 640 x 350 EGA screen: axes, 1-pixel data lines, dashed limit lines and
 // text labels, drawn through the machine layer.
@@ -487,43 +565,19 @@ BENCHMARK(BM_VirtualPrinterPdf)->ArgName("printer")->DenseRange(1, 4)->Unit(benc
 // A variables file of 6553 samples of 10 readings (base 74, three decimals) in a temporary
 // directory that is drive D:, opened for the chart benchmarks.
 struct LargeChartFile {
-    fs::path dir;
+    bench_files::VariablesFile data = bench_files::chart_file();
+    DataDirectory dir{"vardek-chart", "BIG.SPC", data.bytes};
     pc::DosFile* file = nullptr;
     SpcFileHeader header = new_spc_file_header(KIND_VARIABLES);
-    VariablesHeader variables = new_variables_header();
+    VariablesHeader variables = data.header;
 
     explicit LargeChartFile(const char* printer) {
-        constexpr int SAMPLES = 6553, SIZE = 10;
-        dir = fs::temp_directory_path() / ("vardek-chart-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        variables.base = 74;
-        variables.decimals = 3;
-        variables.sample_size = SIZE;
-        variables.reading_count = uint16_t(SAMPLES * SIZE);
-        std::ofstream out(dir / "BIG.SPC", std::ios::binary);
-        auto put = [&out](const auto& bytes) {
-            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        };
-        put(encode_spc_file_header(header));
-        put(encode_variables_header(variables));
-        uint32_t seed = 12345;
-        for (int k = 0; k < SAMPLES; ++k) {
-            put(encode_sample_head(SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}}));
-            for (int j = 0; j < SIZE; ++j) {
-                seed = seed * 1664525u + 1013904223u;
-                const int16_t raw = int16_t(int(seed >> 26) - 32);
-                const uint8_t le[2] = {uint8_t(raw), uint8_t(uint16_t(raw) >> 8)};
-                out.write(reinterpret_cast<const char*>(le), 2);
-            }
-        }
-        out.close();
-        fresh_program_on_drive_d(dir, "BIG", printer);
+        fresh_program_on_drive_d(dir.path, "BIG", printer);
         g_ega = 1;
         file = pc::dos_open("D:\\BIG.SPC", pc::OpenMode::read);
     }
     ~LargeChartFile() {
         if (file) pc::dos_close(file);
-        fs::remove_all(dir);
     }
 };
 
@@ -594,29 +648,12 @@ BENCHMARK(BM_PrintChartPage)->Unit(benchmark::kMillisecond);
 // units on the 640 x 350 EGA screen: the averages pass over every sample, then the page the
 // chart opens on (the last) laid out and drawn with its frame and points.
 void BM_OpenUChart(benchmark::State& state) {
-    constexpr int SAMPLES = 6553;
-    const fs::path dir = fs::temp_directory_path() / ("vardek-uchart-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    constexpr int SAMPLES = bench_files::SAMPLES;
+    const bench_files::AttributesFile data = bench_files::uchart_file();
+    const DataDirectory dir("vardek-uchart", "BIG.SPC", data.bytes);
     const SpcFileHeader header = new_spc_file_header(KIND_ATTRIBUTES);
-    AttributesHeader attributes = new_attributes_header();
-    attributes.group_count = SAMPLES;
-    {
-        std::ofstream out(dir / "BIG.SPC", std::ios::binary);
-        auto put = [&out](const auto& bytes) {
-            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        };
-        put(encode_spc_file_header(header));
-        put(encode_attributes_header(attributes));
-        uint32_t seed = 12345;
-        for (int k = 0; k < SAMPLES; ++k) {
-            AttributesSample sample = new_attributes_sample(20 + k % 20);
-            seed = seed * 1664525u + 1013904223u;
-            sample.defects[0] = int32_t(seed >> 28);
-            sample.head = SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}};
-            put(encode_attributes_sample(sample));
-        }
-    }
-    fresh_program_on_drive_d(dir, "BIG");
+    AttributesHeader attributes = data.header;
+    fresh_program_on_drive_d(dir.path, "BIG");
     g_ega = 1;
     pc::DosFile* file = pc::dos_open("D:\\BIG.SPC", pc::OpenMode::read);
     if (!file) {
@@ -627,7 +664,9 @@ void BM_OpenUChart(benchmark::State& state) {
     const int per_page = attribute_points_per_page(GFX_EGA_350);
     const long last_page_first = long((SAMPLES - 1) / per_page) * per_page + 1;
     const AttributeChartFlags flags{1, 0, 0, 0};
+    Stopwatch watch;
     for (auto _ : state) {
+        watch.start();
         ChartLimits limits{};
         int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
         if (compute_attribute_averages(file, attributes, CHART_U, 1, SAMPLES, 1, 0, 0) != 0 ||
@@ -637,14 +676,44 @@ void BM_OpenUChart(benchmark::State& state) {
             state.SkipWithError("no chart");
             break;
         }
+        watch.stop();
     }
+    report_floor_ratio(state, watch, "uchart");
     pc::dos_close(file);
-    fs::remove_all(dir);
 }
-BENCHMARK(BM_OpenUChart)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AttributesFloor, uchart, "uchart", bench_files::uchart_file)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenUChart)->Unit(benchmark::kMicrosecond);
+
+// The averages pass of that u chart alone: every sample read, the averages and the limits at
+// the average sample size stored.
+void BM_UChartAverages(benchmark::State& state) {
+    const bench_files::AttributesFile data = bench_files::uchart_file();
+    const DataDirectory dir("vardek-uaverages", "BIG.SPC", data.bytes);
+    fresh_program_on_drive_d(dir.path, "BIG");
+    pc::DosFile* file = pc::dos_open("D:\\BIG.SPC", pc::OpenMode::read);
+    if (!file) {
+        state.SkipWithError("no file");
+        return;
+    }
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
+        AttributesHeader attributes = data.header;
+        if (compute_attribute_averages(file, attributes, CHART_U, 1, bench_files::SAMPLES, 1, 1, 0) != 0) {
+            state.SkipWithError("no averages");
+            break;
+        }
+        benchmark::DoNotOptimize(attributes);
+        watch.stop();
+    }
+    report_floor_ratio(state, watch, "uchart");
+    pc::dos_close(file);
+}
+BENCHMARK(BM_UChartAverages)->Unit(benchmark::kMicrosecond);
 
 // The control limits alone over the largest file a variables file can be: every one of the
 // 6553 groups of 10 readings read through the sample transfer, its mean and range taken.
+// Beside it, its floor: the same file read and its readings summed.
 void BM_ChartLimitsLargestFile(benchmark::State& state) {
     LargeChartFile big("/dev/null");
     if (!big.file) {
@@ -652,7 +721,9 @@ void BM_ChartLimitsLargestFile(benchmark::State& state) {
         return;
     }
     const int groups = big.variables.reading_count / big.variables.sample_size;
+    Stopwatch watch;
     for (auto _ : state) {
+        watch.start();
         ChartLimits limits{};
         int palette[CHART_PALETTE_SIZE] = {1, 1, 1, 1};
         if (compute_chart_limits(big.file, big.variables, CHART_XBAR_R, 16, limits, 1, groups,
@@ -661,9 +732,12 @@ void BM_ChartLimitsLargestFile(benchmark::State& state) {
             break;
         }
         benchmark::DoNotOptimize(limits);
+        watch.stop();
     }
+    report_floor_ratio(state, watch, "chart");
 }
-BENCHMARK(BM_ChartLimitsLargestFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_VariablesFloor, chart, "chart", bench_files::chart_file)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartLimitsLargestFile)->Unit(benchmark::kMicrosecond);
 
 // Keys typed into the variables entry grid: one session over a file of 100 samples of 10
 // readings (decimals 2) that types 20 new samples (ENTER on the time and the date, ten
