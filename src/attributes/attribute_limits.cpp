@@ -76,6 +76,35 @@ void store_u(const AttributeTotals& t, AttributesHeader& h, DefectSlot& e, int c
     e.u_lcl_avg_n = lower_limit(u, three_sigma);
 }
 
+// The fields of one group that the averages pass adds up.
+struct GroupCounts {
+    int32_t size, defectives, count;  // count: of the selected defect slot
+    int16_t note;
+};
+
+// The fields read straight from a record's bytes, the rest of the record left alone.
+GroupCounts record_counts(const uint8_t* record, int selected_defect) {
+    return {load_le_int32(record + ATTRIBUTES_SIZE_AT),
+            load_le_int32(record + ATTRIBUTES_DEFECTIVES_AT),
+            load_le_int32(record + ATTRIBUTES_DEFECTS_AT + 4 * selected_defect),
+            load_le_int16(record + ATTRIBUTES_HEAD_AT + HEAD_NOTE_AT)};
+}
+
+int add_group_counts(AttributeTotals& totals, const GroupCounts& group, int chart_type) {
+    if (totals.groups == 0) totals.n_first = group.size;
+    ++totals.groups;
+    const bool constant_size = chart_type == CHART_NP || chart_type == CHART_C;
+    if (constant_size && group.size != totals.n_first) return ERR_VARIABLE_SIZE;
+    if (!is_deleted(group.note)) {
+        ++totals.k;
+        totals.defectives += group.defectives;
+        totals.counts += group.count;
+        totals.sizes += group.size;
+    }
+    if (sign_bit_set_32(size_total(totals, chart_type))) return ERR_TOO_MANY_SAMPLES;
+    return 0;
+}
+
 // The exact limits of a sample of size n about centre, with the sigma of one unit `unit_var`
 // (p(1 - p) for p, u for u); T is rounded to single precision before use.
 void exact_limits(double centre, double unit_variance, int32_t n, PlotLimits& out) {
@@ -90,18 +119,10 @@ int add_attribute_group(AttributeTotals& totals, const AttributesSample& sample,
                         int selected_defect) {
     assert(chart_type >= CHART_P && chart_type <= CHART_U);
     assert(selected_defect >= 0 && selected_defect <= MAX_DEFECTS);
-    if (totals.groups == 0) totals.n_first = sample.size;
-    ++totals.groups;
-    const bool constant_size = chart_type == CHART_NP || chart_type == CHART_C;
-    if (constant_size && sample.size != totals.n_first) return ERR_VARIABLE_SIZE;
-    if (!is_deleted(sample.head.note)) {
-        ++totals.k;
-        totals.defectives += sample.defectives;
-        totals.counts += sample.defects[selected_defect];
-        totals.sizes += sample.size;
-    }
-    if (sign_bit_set_32(size_total(totals, chart_type))) return ERR_TOO_MANY_SAMPLES;
-    return 0;
+    return add_group_counts(totals,
+                            {sample.size, sample.defectives, sample.defects[selected_defect],
+                             sample.head.note},
+                            chart_type);
 }
 
 int store_attribute_averages(const AttributeTotals& totals, AttributesHeader& header,
@@ -134,35 +155,32 @@ int attribute_averages(std::span<const AttributesSample> groups, AttributesHeade
 int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int chart_type,
                                int first, int last, int calc_averages, int use_average_n,
                                int selected_defect) {
+    assert(chart_type >= CHART_P && chart_type <= CHART_U);
+    assert(selected_defect >= 0 && selected_defect <= MAX_DEFECTS);
     AttributeTotals totals;
-    // The records are read a block at a time. Once a block cannot be read whole (a file cut
-    // short), the rest is read a record at a time, so that the groups count up to the one that
-    // fails.
+    // The records are read a block at a time, and only the fields added up are decoded. Once a
+    // block cannot be read whole (a file cut short), the rest is read a record at a time, so
+    // that the groups count up to the one that fails.
     std::vector<uint8_t> block(std::size_t(GROUPS_PER_READ) * ATTRIBUTES_SAMPLE_SIZE);
-    long block_first = first, block_count = 0;
-    bool by_record = false;
-    for (int group = first; group <= last; ++group) {
-        if (!by_record && group >= block_first + block_count) {
-            block_first = group;
-            block_count = std::min<long>(GROUPS_PER_READ, long(last) - group + 1);
-            by_record = read_block(file, block.data(), ATTRIBUTES_SAMPLE_SIZE,
-                                   attributes_record_position(group), block_count) != 0;
-        }
-        AttributesSampleBytes bytes;
-        if (!by_record) {
-            std::memcpy(bytes.data(),
-                        block.data() + std::size_t(group - block_first) * ATTRIBUTES_SAMPLE_SIZE,
-                        bytes.size());
-        } else if (read_block(file, bytes.data(), bytes.size(), attributes_record_position(group),
-                              1) != 0) {
+    for (long group = first; group <= last;) {
+        const long count = std::min<long>(GROUPS_PER_READ, long(last) - group + 1);
+        const bool whole = read_block(file, block.data(), ATTRIBUTES_SAMPLE_SIZE,
+                                      attributes_record_position(group), count) == 0;
+        const long records = whole ? count : 1;
+        if (!whole && read_block(file, block.data(), ATTRIBUTES_SAMPLE_SIZE,
+                                 attributes_record_position(group), 1) != 0) {
             show_error(ERR_SPC_READ);
             return -1;
         }
-        if (int err = add_attribute_group(totals, decode_attributes_sample(bytes), chart_type,
-                                          selected_defect)) {
-            show_error(err);
-            return -1;
+        for (long i = 0; i < records; ++i) {
+            const GroupCounts counts =
+                record_counts(block.data() + i * ATTRIBUTES_SAMPLE_SIZE, selected_defect);
+            if (int err = add_group_counts(totals, counts, chart_type)) {
+                show_error(err);
+                return -1;
+            }
         }
+        group += records;
     }
     if (int err = store_attribute_averages(totals, header, chart_type, calc_averages,
                                            use_average_n, selected_defect)) {

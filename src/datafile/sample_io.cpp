@@ -26,21 +26,32 @@ private:
     uint8_t* data_;
 };
 
-double load_reading(const uint8_t* bytes, int width) {
-    switch (width) {
-        case 8: {
-            double v;
-            std::memcpy(&v, bytes, 8);
-            return v;
-        }
-        case 4: {
-            uint32_t u = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                         uint32_t(bytes[3]) << 24;
-            return double(int32_t(u));
-        }
-        default:
-            assert(width == 2);
-            return double(int16_t(uint16_t(bytes[0] | bytes[1] << 8)));
+// A stored reading of `Width` bytes as a double.
+template <int Width>
+double load_reading(const uint8_t* bytes) {
+    if constexpr (Width == 8) {
+        double v;
+        std::memcpy(&v, bytes, 8);
+        return v;
+    } else if constexpr (Width == 4) {
+        return double(load_le_int32(bytes));
+    } else {
+        static_assert(Width == 2);
+        return double(load_le_int16(bytes));
+    }
+}
+
+// The records of a block into samples: each head, and its readings converted from their width
+// (fixed for the whole block, so that the loop over the readings has no choice in it).
+template <int Width>
+void decode_records(const uint8_t* records, int record_length, long count, int sample_size,
+                    VariablesSample* samples) {
+    for (long i = 0; i < count; ++i, records += record_length) {
+        SampleHeadBytes head;
+        std::memcpy(head.data(), records, head.size());
+        samples[i].head = decode_sample_head(head);
+        for (int j = 0; j < sample_size; ++j)
+            samples[i].values[j] = load_reading<Width>(records + SAMPLE_HEAD_SIZE + j * Width);
     }
 }
 
@@ -146,14 +157,11 @@ int transfer_samples(pc::DosFile* file, const VariablesHeader& header, Variables
             show_error(ERR_SPC_READ);
             return -1;
         }
-        for (long i = 0; i < count; ++i) {
-            const uint8_t* record = records.get() + i * record_length;
-            SampleHeadBytes head;
-            std::memcpy(head.data(), record, head.size());
-            samples[i].head = decode_sample_head(head);
-            std::memcpy(values.get(), record + SAMPLE_HEAD_SIZE, value_bytes);
-            for (int j = 0; j < header.sample_size; ++j)
-                samples[i].values[j] = load_reading(values.get() + j * width, width);
+        const int n = header.sample_size;
+        switch (width) {
+            case 8: decode_records<8>(records.get(), record_length, count, n, samples); break;
+            case 4: decode_records<4>(records.get(), record_length, count, n, samples); break;
+            default: decode_records<2>(records.get(), record_length, count, n, samples); break;
         }
         return 0;
     }

@@ -114,7 +114,7 @@ private:
 
 // A sample head sits at `base` inside a larger record (the attributes sample carries one).
 void write_head(Writer& w, std::size_t base, const SampleHead& h) {
-    w.i16(base + 0, h.note);
+    w.i16(base + HEAD_NOTE_AT, h.note);
     w.i16(base + 2, h.sample_no);
     w.i16(base + 4, h.time.hour);
     w.i16(base + 6, h.time.minute);
@@ -126,7 +126,7 @@ void write_head(Writer& w, std::size_t base, const SampleHead& h) {
 
 SampleHead read_head(Reader& r, std::size_t base) {
     SampleHead h{};
-    h.note = r.i16(base + 0);
+    h.note = r.i16(base + HEAD_NOTE_AT);
     h.sample_no = r.i16(base + 2);
     h.time.hour = r.i16(base + 4);
     h.time.minute = r.i16(base + 6);
@@ -360,10 +360,10 @@ SampleHead decode_sample_head(const SampleHeadBytes& bytes) {
 AttributesSampleBytes encode_attributes_sample(const AttributesSample& s) {
     AttributesSampleBytes bytes{};
     Writer w(bytes.data(), bytes.size());
-    w.i32(0x00, s.size);
-    w.i32(0x04, s.defectives);
-    for (int i = 0; i <= MAX_DEFECTS; ++i) w.i32(0x08 + std::size_t(i) * 4, s.defects[i]);
-    write_head(w, 0x34, s.head);
+    w.i32(ATTRIBUTES_SIZE_AT, s.size);
+    w.i32(ATTRIBUTES_DEFECTIVES_AT, s.defectives);
+    for (int i = 0; i <= MAX_DEFECTS; ++i) w.i32(ATTRIBUTES_DEFECTS_AT + std::size_t(i) * 4, s.defects[i]);
+    write_head(w, ATTRIBUTES_HEAD_AT, s.head);
     w.done();
     return bytes;
 }
@@ -371,10 +371,10 @@ AttributesSampleBytes encode_attributes_sample(const AttributesSample& s) {
 AttributesSample decode_attributes_sample(const AttributesSampleBytes& bytes) {
     AttributesSample s{};
     Reader r(bytes.data(), bytes.size());
-    s.size = r.i32(0x00);
-    s.defectives = r.i32(0x04);
-    for (int i = 0; i <= MAX_DEFECTS; ++i) s.defects[i] = r.i32(0x08 + std::size_t(i) * 4);
-    s.head = read_head(r, 0x34);
+    s.size = r.i32(ATTRIBUTES_SIZE_AT);
+    s.defectives = r.i32(ATTRIBUTES_DEFECTIVES_AT);
+    for (int i = 0; i <= MAX_DEFECTS; ++i) s.defects[i] = r.i32(ATTRIBUTES_DEFECTS_AT + std::size_t(i) * 4);
+    s.head = read_head(r, ATTRIBUTES_HEAD_AT);
     r.done();
     return s;
 }
@@ -444,8 +444,6 @@ int16_t toggle_deleted(int16_t note) {
     if (note == NOTE_DELETED_EMPTY) return 0;
     return static_cast<int16_t>(-note);
 }
-
-bool is_deleted(int16_t note) { return note < 0; }
 
 bool has_note(int16_t note) { return note != 0 && note != NOTE_DELETED_EMPTY; }
 

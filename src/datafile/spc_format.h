@@ -36,6 +36,18 @@ constexpr long KIND_HEADER_OFFSET = 482;
 constexpr long VARIABLES_RECORDS_OFFSET = 595;
 constexpr long ATTRIBUTES_RECORDS_OFFSET = 981;
 
+// Byte offsets of the fields of a record: the note word of a sample head, and the size,
+// defectives, counts and head of an attributes record (for passes that read only some fields).
+constexpr long HEAD_NOTE_AT = 0;
+constexpr long ATTRIBUTES_SIZE_AT = 0x00, ATTRIBUTES_DEFECTIVES_AT = 0x04;
+constexpr long ATTRIBUTES_DEFECTS_AT = 0x08, ATTRIBUTES_HEAD_AT = 0x34;
+
+// Little-endian integers at a record's bytes.
+inline int16_t load_le_int16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+inline int32_t load_le_int32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
 struct SpcFileHeader {
     int16_t type_mark;        // 1 variables, -1 variables for individuals, 2 attributes, 3 Pareto
     char header_values[HEADER_FIELDS][80];
@@ -161,7 +173,7 @@ int32_t defects_total(const AttributesSample& sample, int defect_count);
 
 // Toggles a sample's deletion mark: 0 <-> NOTE_DELETED_EMPTY, any other note is negated.
 int16_t toggle_deleted(int16_t note);
-bool is_deleted(int16_t note);
+inline bool is_deleted(int16_t note) { return note < 0; }
 // A sample's note word links a note (neither none nor deleted without a note).
 bool has_note(int16_t note);
 

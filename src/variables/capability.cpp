@@ -82,21 +82,30 @@ std::string printf_field(const char* format, int width, double value) {
 
 }  // namespace
 
+ReadingSums first_pass(std::span<const double> readings) {
+    ReadingSums sums;
+    if (readings.empty()) return sums;
+    sums.lo = sums.hi = readings[0];
+    for (double x : readings) {
+        sums.sum += x;
+        sums.lo = std::min(sums.lo, x);
+        sums.hi = std::max(sums.hi, x);
+    }
+    return sums;
+}
+
 Moments compute_moments(std::span<const double> readings) {
+    return compute_moments(readings, first_pass(readings));
+}
+
+Moments compute_moments(std::span<const double> readings, const ReadingSums& first) {
     Moments m{UNDEFINED, UNDEFINED, UNDEFINED, UNDEFINED};
     if (readings.empty()) return m;
     const double n = static_cast<double>(readings.size());
-    double s1 = 0.0;
-    double lo = readings[0], hi = readings[0];
-    for (double x : readings) {
-        s1 += x;
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-    }
-    m.mean = s1 / n;
+    m.mean = first.sum / n;
     if (n < 2) return m;
     // Equal readings have no spread, even when their rounded mean is an ulp off their value.
-    if (lo == hi) {
+    if (first.lo == first.hi) {
         m.sigma = 0.0;
         return m;
     }

@@ -40,6 +40,14 @@ struct CapabilityResult {
 // moments are summed from the deviations about the mean in a second pass, since power sums of
 // readings with a large mean and a small spread cancel away the digits that matter.
 Moments compute_moments(std::span<const double> readings);
+// The first pass of the moments over the readings, which a pass that gathers them can make as
+// it goes: their sum in order, and their extremes.
+struct ReadingSums {
+    double sum = 0.0, lo = 0.0, hi = 0.0;
+};
+ReadingSums first_pass(std::span<const double> readings);
+// The moments from the readings and their first pass.
+Moments compute_moments(std::span<const double> readings, const ReadingSums& first);
 
 // Sigma from the control chart: the sum of the ranges of g groups of size (or moving size) k
 // over g x d2*, with d2* = d2(k) x (1 + 0.2778 / ((k - 1) x g)). NaN for g < 1 or k outside

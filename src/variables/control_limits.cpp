@@ -24,15 +24,6 @@ namespace {
 
 constexpr long DATA_START = VARIABLES_RECORDS_OFFSET;
 
-// 10^decimals; the usual decimals from a table (the same exact values pow gives), since every
-// reading converted goes through it.
-constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-double decimal_scale(const VariablesHeader& header) {
-    const int d = header.decimals;
-    if (d >= 0 && d < static_cast<int>(std::size(POWERS_OF_TEN))) return POWERS_OF_TEN[d];
-    return std::pow(10.0, static_cast<double>(d));
-}
-
 // Ascending, by exchanging every later smaller value into place; the range is last - first.
 void exchange_sort(double* values, int count) {
     for (int i = 0; i < count; ++i)
@@ -63,14 +54,34 @@ void sorted_extremes(const double* values, int count, double* first, double* las
     *last = hi;
 }
 
-// Mean and range of `count` values; the mean sums them in the order given.
-void mean_and_range(const double* values, int count, double* mean, double* range) {
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i) sum += values[i];
-    double lo = 0.0, hi = 0.0;
-    sorted_extremes(values, count, &lo, &hi);
-    *mean = sum / count;
-    *range = hi - lo;
+// Mean and range of `count` values; the mean sums them in the order given. One pass takes the
+// sum and the extremes together.
+GroupStat mean_and_range(const double* values, int count) {
+    double sum = 0.0, lo = values[0], hi = values[0];
+    bool nan = false;
+    for (int i = 0; i < count; ++i) {
+        const double x = values[i];
+        sum += x;
+        nan |= std::isnan(x);
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+    }
+    if (nan) sorted_extremes(values, count, &lo, &hi);
+    return {sum / count, hi - lo, true};
+}
+
+// Single readings have the statistic of the moving window that ends with them, from the
+// moving_size-th sample of the file on.
+bool has_moving_window(const VariablesHeader& header, const VariablesSample& sample) {
+    const int m = header.moving_size;
+    return header.sample_size == 1 && m >= 1 && m <= MAX_SAMPLE_SIZE && sample.head.sample_no >= m;
+}
+
+// Moving average and moving range of the first readings of m consecutive samples.
+GroupStat moving_stat(const VariablesSample* window, int m) {
+    double firsts[MAX_SAMPLE_SIZE];
+    for (int i = 0; i < m; ++i) firsts[i] = window[i].values[0];
+    return mean_and_range(firsts, m);
 }
 
 // The chart for individual readings of a file with subgroups plots every reading: its groups
@@ -128,14 +139,6 @@ void write_summary_lines(ChartLimits& limits, const VariablesHeader& header, int
 
 }  // namespace
 
-double to_real(double raw, const VariablesHeader& header) {
-    return raw / decimal_scale(header) + header.base;
-}
-
-double range_to_real(double raw, const VariablesHeader& header) {
-    return raw / decimal_scale(header);
-}
-
 void chart_number_format(const VariablesHeader& header, int16_t* width, int16_t* precision) {
     if (header.base == 0 && header.decimals == 0) {
         *width = 9;
@@ -157,18 +160,44 @@ int compute_group_stats(pc::DosFile* file, const VariablesSample& sample,
     const int n = header.sample_size;
     if (n > 1) {
         if (n > MAX_SAMPLE_SIZE) return 0;
-        mean_and_range(sample.values, n, mean, range);
+        const GroupStat stat = mean_and_range(sample.values, n);
+        *mean = stat.mean;
+        *range = stat.range;
         return 0;
     }
+    if (!has_moving_window(header, sample)) return 0;
     const int m = header.moving_size;
-    if (n != 1 || m < 1 || m > MAX_SAMPLE_SIZE || sample.head.sample_no < m) return 0;
     VariablesSample window[MAX_SAMPLE_SIZE];
     const long position = DATA_START + long(sample.head.sample_no - m) * record_length;
     if (transfer_samples(file, header, window, position, record_length, m, TRANSFER_READ) != 0)
         return -1;
-    double firsts[MAX_SAMPLE_SIZE];
-    for (int i = 0; i < m; ++i) firsts[i] = window[i].values[0];
-    mean_and_range(firsts, m, mean, range);
+    const GroupStat stat = moving_stat(window, m);
+    *mean = stat.mean;
+    *range = stat.range;
+    return 0;
+}
+
+int compute_block_group_stats(pc::DosFile* file, const VariablesSample* samples, long count,
+                              long first_record, const VariablesHeader& header,
+                              int record_length, GroupStat* stats) {
+    const int n = header.sample_size, m = header.moving_size;
+    for (long i = 0; i < count; ++i) {
+        const VariablesSample& sample = samples[i];
+        stats[i] = GroupStat{0.0, 0.0, false};
+        if (n > 1) {
+            if (n <= MAX_SAMPLE_SIZE) stats[i] = mean_and_range(sample.values, n);
+        } else if (!has_moving_window(header, sample)) {
+            continue;
+        } else if (sample.head.sample_no == first_record + i + 1 && i >= m - 1) {
+            // The window is the m records that end with this one, all in the block.
+            stats[i] = moving_stat(samples + i - (m - 1), m);
+        } else {
+            double mean = 0.0, range = 0.0;
+            if (compute_group_stats(file, sample, header, record_length, &mean, &range) != 0)
+                return -1;
+            stats[i] = GroupStat{mean, range, true};
+        }
+    }
     return 0;
 }
 
@@ -201,40 +230,42 @@ int compute_chart_limits(pc::DosFile* file, VariablesHeader& header, int chart_t
     double sum_values = 0.0, sum_ranges = 0.0;
     long counted = 0;
     Extremes extremes;
-    // The records are read a block of groups at a time.
-    std::vector<VariablesSample> block(
-        std::size_t(std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ))));
-    long block_first = first, block_count = 0;
-    for (long g = first; g <= last; ++g) {
-        if (g >= block_first + block_count) {
-            block_first = g;
-            block_count = std::min<long>(GROUPS_PER_READ, last - g + 1);
-            if (transfer_samples(file, header, block.data(), DATA_START + g * record_length,
-                                 record_length, block_count, TRANSFER_READ) != 0)
-                return -1;
-        }
-        const VariablesSample& sample = block[std::size_t(g - block_first)];
-        const bool included = recompute_means && g >= included_first && g <= included_last &&
-                              !is_deleted(sample.head.note);
-        if (every_reading) {
-            double lo = 0.0, hi = 0.0;
-            sorted_extremes(sample.values, n, &lo, &hi);
-            extremes.widen(limits, to_real(lo, header), to_real(hi, header));
-            if (included) ++counted;
-            continue;
-        }
-        double mean = 0.0, range = 0.0;
-        if (compute_group_stats(file, sample, header, record_length, &mean, &range) != 0)
+    // The records are read a block of groups at a time, their statistics taken block by block.
+    const std::size_t block_size =
+        std::size_t(std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ)));
+    std::vector<VariablesSample> block(block_size);
+    std::vector<GroupStat> stats(block_size);
+    for (long block_first = first; block_first <= last; block_first += long(block_size)) {
+        const long count = std::min<long>(long(block_size), last - block_first + 1);
+        if (transfer_samples(file, header, block.data(), DATA_START + block_first * record_length,
+                             record_length, count, TRANSFER_READ) != 0)
             return -1;
-        // A single reading is charted as itself; its range stays the moving range.
-        const double value = to_real(n == 1 ? sample.values[0] : mean, header);
-        const double range_value = range_to_real(range, header);
-        if (included) {
-            sum_values += value;
-            sum_ranges += range_value;
-            ++counted;
+        if (!every_reading && compute_block_group_stats(file, block.data(), count, block_first,
+                                                        header, record_length, stats.data()) != 0)
+            return -1;
+        for (long i = 0; i < count; ++i) {
+            const long g = block_first + i;
+            const VariablesSample& sample = block[std::size_t(i)];
+            const bool included = recompute_means && g >= included_first && g <= included_last &&
+                                  !is_deleted(sample.head.note);
+            if (every_reading) {
+                double lo = 0.0, hi = 0.0;
+                sorted_extremes(sample.values, n, &lo, &hi);
+                extremes.widen(limits, to_real(lo, header), to_real(hi, header));
+                if (included) ++counted;
+                continue;
+            }
+            const GroupStat& stat = stats[std::size_t(i)];
+            // A single reading is charted as itself; its range stays the moving range.
+            const double value = to_real(n == 1 ? sample.values[0] : stat.mean, header);
+            const double range_value = range_to_real(stat.range, header);
+            if (included) {
+                sum_values += value;
+                sum_ranges += range_value;
+                ++counted;
+            }
+            extremes.take(limits, value, range_value);
         }
-        extremes.take(limits, value, range_value);
     }
 
     if (recompute_means) {

@@ -4,7 +4,9 @@
 // except for the messages of a failure. The pixel layout of a chart is not made here.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "datafile/spc_format.h"
 
@@ -41,10 +43,23 @@ struct ChartLimits {
     char labels[CHART_LABELS][CHART_LABEL_CHARS];
 };
 
+// 10^decimals; the usual decimals from a table (the same exact values pow gives), since every
+// reading converted goes through it.
+inline constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+inline double decimal_scale(const VariablesHeader& header) {
+    const int d = header.decimals;
+    if (d >= 0 && d < static_cast<int>(std::size(POWERS_OF_TEN))) return POWERS_OF_TEN[d];
+    return std::pow(10.0, static_cast<double>(d));
+}
+
 // A stored reading as a real value: raw / 10^decimals + base.
-double to_real(double raw, const VariablesHeader& header);
+inline double to_real(double raw, const VariablesHeader& header) {
+    return raw / decimal_scale(header) + header.base;
+}
 // A stored difference of readings as a real value: raw / 10^decimals.
-double range_to_real(double raw, const VariablesHeader& header);
+inline double range_to_real(double raw, const VariablesHeader& header) {
+    return raw / decimal_scale(header);
+}
 
 // The number format of a chart: precision decimals + 1, width precision + the digits of the
 // base beyond the first + 2; width 9 and precision 6 for a file of plain reals.
@@ -60,6 +75,19 @@ void chart_number_format(const VariablesHeader& header, int16_t* width, int16_t*
 int compute_group_stats(pc::DosFile* file, const VariablesSample& sample,
                         const VariablesHeader& header, int record_length, double* mean,
                         double* range);
+
+// The group statistic of a sample, and whether there is one.
+struct GroupStat {
+    double mean, range;
+    bool computed;
+};
+// The statistics of `count` samples read together, samples[i] being 0-based record
+// first_record + i, as compute_group_stats gives them one by one. A moving window inside the
+// block is taken from it; one that reaches before the block is read from the file. Returns 0,
+// or -1 after a read failure was reported.
+int compute_block_group_stats(pc::DosFile* file, const VariablesSample* samples, long count,
+                              long first_record, const VariablesHeader& header,
+                              int record_length, GroupStat* stats);
 
 // Scans the groups of the file and fills the statistics, the number format and the summary
 // lines of `limits`; writes mean_xbar and mean_range (not for the chart for individual readings

@@ -22,37 +22,97 @@ constexpr double LAST_BOUND_MARGIN = 1e-06;
 
 bool plain_reals(const VariablesHeader& header) { return header.base == 0 && header.decimals == 0; }
 
-// Adds the range of a group that has one: for single readings the moving range of the window
-// that ends with it, which a group numbered below the moving size lacks.
-int add_range(pc::DosFile* file, const VariablesSample& sample, const VariablesHeader& header,
-              int record_length, StudyReadings& data) {
-    double mean = 0.0, range = std::numeric_limits<double>::quiet_NaN();
-    if (compute_group_stats(file, sample, header, record_length, &mean, &range) != 0) return -1;
-    if (std::isnan(range)) return 0;
-    data.sum_of_ranges += range_to_real(range, header);
-    ++data.ranged;
-    return 0;
-}
+// Four tallies of the cells, each reading counted in the one of its place modulo 4, so that
+// readings that fall in the same cell one after another do not wait on each other's count.
+constexpr int TALLIES = 4;
 
-void add_readings(const VariablesSample& sample, const VariablesHeader& header, StudyReadings& data) {
-    for (int k = 0; k < header.sample_size; ++k) {
-        const double x = to_real(sample.values[k], header);
-        if (data.readings.empty()) {
-            data.hi = data.lo = x;
-        } else {
-            if (x > data.hi) data.hi = x;
-            if (x < data.lo) data.lo = x;
+// Stored readings as real values. The stored integers of a file come again and again: each
+// value is divided once, into a table over the span of the values met so far, and looked up
+// after (the same division, so the same bits), and the table tallies how often each comes (in
+// four tallies, so that a value that comes again soon does not wait on its own count).
+// Stored reals, and integers spread too wide for a table, are divided one by one and not
+// tallied.
+class ReadingConverter {
+public:
+    explicit ReadingConverter(const VariablesHeader& header)
+        : header_(header), tallied_(!plain_reals(header)) {}
+
+    // Makes the table cover the readings of these samples, when it can.
+    void cover(const VariablesSample* samples, long count) {
+        if (!tallied_ || count == 0) return;
+        const int n = header_.sample_size;
+        double lo = samples[0].values[0], hi = lo;
+        for (long i = 0; i < count; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double raw = samples[i].values[j];
+                lo = raw < lo ? raw : lo;
+                hi = raw > hi ? raw : hi;
+            }
+        const long old_first = first_, old_size = long(values_.size());
+        if (old_size > 0) {
+            lo = std::min(lo, double(old_first));
+            hi = std::max(hi, double(old_first + old_size - 1));
         }
-        data.readings.push_back(x);
+        if (!(hi - lo < MAX_TABLE)) {  // too wide, or not numbers
+            tallied_ = false;
+            values_.clear();
+            counts_.clear();
+            return;
+        }
+        const long first = long(lo), size = long(hi - lo) + 1;
+        if (old_size == size && old_first == first) return;
+        std::vector<double> values(static_cast<std::size_t>(size));
+        std::vector<int32_t> counts(static_cast<std::size_t>(size) * TALLIES, 0);
+        for (long k = 0; k < size; ++k) {
+            const long at = first + k - old_first;
+            const bool known = old_size > 0 && at >= 0 && at < old_size;
+            values[std::size_t(k)] = known ? values_[std::size_t(at)] : to_real(double(first + k), header_);
+            if (known)
+                std::copy_n(counts_.begin() + at * TALLIES, TALLIES, counts.begin() + k * TALLIES);
+        }
+        first_ = first;
+        values_.swap(values);
+        counts_.swap(counts);
     }
-}
+    // The n readings as real values into out, tallied.
+    void convert(const double* raw, int n, double* out) {
+        if (!tallied_) {
+            for (int k = 0; k < n; ++k) out[k] = to_real(raw[k], header_);
+            return;
+        }
+        const double* values = values_.data();
+        int32_t* counts = counts_.data();
+        for (int k = 0; k < n; ++k) {
+            const std::size_t at = std::size_t(long(raw[k]) - first_);
+            out[k] = values[at];
+            ++counts[at * TALLIES + std::size_t(k % TALLIES)];
+        }
+    }
+    // The tally into the readings' record, when every reading was tallied.
+    void hand_over(StudyReadings& data) {
+        if (!tallied_) return;
+        data.tally_counts.assign(values_.size(), 0);
+        for (std::size_t k = 0; k < values_.size(); ++k)
+            for (int t = 0; t < TALLIES; ++t) data.tally_counts[k] += counts_[k * TALLIES + t];
+        data.tally_values = std::move(values_);
+    }
+
+private:
+    static constexpr double MAX_TABLE = 4096;
+    const VariablesHeader& header_;
+    bool tallied_;
+    long first_ = 0;
+    std::vector<double> values_;
+    std::vector<int32_t> counts_;
+};
 
 // The cell c with b(c) <= x < b(c + 1), the last cell also holding its upper boundary, or -1.
 // The boundaries never decrease, so there is at most one; the cell of equal widths that x
-// would fall in is tried first, then its neighbours.
-int cell_of(const double* bounds, int cells, double width, double x) {
+// would fall in is computed first (from the inverse of the width, any cell would do), then the
+// boundaries decide.
+int cell_of(const double* bounds, int cells, double inverse_width, double x) {
     int c = 0;
-    const double guess = (x - bounds[0]) / width;
+    const double guess = (x - bounds[0]) * inverse_width;
     if (guess > 0 && guess < cells) c = static_cast<int>(guess);  // also false for NaN
     while (c > 0 && x < bounds[c]) --c;
     while (c < cells - 1 && x >= bounds[c + 1]) ++c;
@@ -60,46 +120,27 @@ int cell_of(const double* bounds, int cells, double width, double x) {
     return bounds[c] <= x && below_top ? c : -1;
 }
 
-}  // namespace
-
-int gather_study_readings(pc::DosFile* file, const VariablesHeader& header, int sigma_source,
-                          int start_group, int end_group, StudyReadings& data) {
-    data = StudyReadings{};
-    const int n = header.sample_size;
-    // The data file job refuses such headers at open; a file changed since is damaged.
-    if (n < 1 || n > MAX_SAMPLE_SIZE) {
-        show_error(ERR_SPC_READ);
-        return -1;
+// The readings from..to added to the sum, in their order, and to the extremes.
+// Kept out of line: inlined into the gathering, whose calls leave no register to spare, the
+// extremes would go through memory at every reading.
+[[gnu::noinline]] ReadingSums add_to_first_pass(const double* from, const double* to,
+                                                ReadingSums first) {
+    double sum = first.sum, lo = first.lo, hi = first.hi;
+    for (const double* x = from; x < to; ++x) {
+        sum += *x;
+        hi = *x > hi ? *x : hi;
+        lo = *x < lo ? *x : lo;
     }
-    const int record_length = variables_record_length(header);
-    const long first = std::max(start_group, 1);
-    const long last = end_group;
-    if (last >= first) data.readings.reserve(static_cast<std::size_t>((last - first + 1) * n));
-
-    std::vector<VariablesSample> block(GROUPS_PER_READ);
-    for (long group = first; group <= last; group += GROUPS_PER_READ) {
-        const long count = std::min<long>(GROUPS_PER_READ, last - group + 1);
-        if (transfer_samples(file, header, block.data(), DATA_START + (group - 1) * record_length,
-                             record_length, count, TRANSFER_READ) != 0)
-            return -1;
-        for (long i = 0; i < count; ++i) {
-            const VariablesSample& sample = block[static_cast<std::size_t>(i)];
-            if (is_deleted(sample.head.note)) continue;
-            if (sigma_source == SIGMA_FROM_CHART &&
-                add_range(file, sample, header, record_length, data) != 0)
-                return -1;
-            add_readings(sample, header, data);
-        }
-    }
-    return 0;
+    return {sum, lo, hi};
 }
 
-void build_cells(const std::vector<double>& readings, double lo, double hi, int cells,
-                 const VariablesHeader& header, const HistogramLimits& limits, Histogram& h) {
+// The cells' boundaries over a scale from lo to hi (see build_cells), the counts cleared; the
+// width of a cell.
+double cell_bounds(double lo, double hi, int cells, const VariablesHeader& header,
+                   const HistogramLimits& limits, Histogram& h) {
     assert(cells >= 1 && cells <= MAX_CELLS);
     h = Histogram{};
     h.cells = cells;
-    h.n = static_cast<long>(readings.size());
 
     double width = (hi - lo) / cells;
     double half = 0.0;
@@ -122,14 +163,106 @@ void build_cells(const std::vector<double>& readings, double lo, double hi, int 
     // so that the last boundary can end an ulp below the scale's end: the cells always reach
     // it, and every reading of the scale is counted in exactly one cell.
     h.bounds[cells] = std::max(h.bounds[cells], hi);
+    return width;
+}
 
-    for (double x : readings) {
-        const int c = cell_of(h.bounds, cells, width, x);
-        if (c >= 0) ++h.counts[c];
-    }
-    h.largest = *std::max_element(h.counts, h.counts + cells);
+// The largest count, and without manual limits the empty cells at the top dropped.
+void finish_cells(const HistogramLimits& limits, Histogram& h) {
+    h.largest = *std::max_element(h.counts, h.counts + h.cells);
     if (!limits.hist_manual)
         while (h.cells > MIN_CELLS && h.counts[h.cells - 1] == 0) --h.cells;
+}
+
+// build_cells over the tally of the readings: each value's cell found once.
+void build_cells_from_tally(const StudyReadings& data, double lo, double hi, int cells,
+                            const VariablesHeader& header, const HistogramLimits& limits,
+                            Histogram& h) {
+    const double width = cell_bounds(lo, hi, cells, header, limits, h);
+    h.n = static_cast<long>(data.readings.size());
+    const double inverse_width = 1 / width;
+    for (std::size_t k = 0; k < data.tally_values.size(); ++k) {
+        if (data.tally_counts[k] == 0) continue;
+        const int c = cell_of(h.bounds, cells, inverse_width, data.tally_values[k]);
+        if (c >= 0) h.counts[c] += data.tally_counts[k];
+    }
+    finish_cells(limits, h);
+}
+
+}  // namespace
+
+int gather_study_readings(pc::DosFile* file, const VariablesHeader& header, int sigma_source,
+                          int start_group, int end_group, StudyReadings& data) {
+    data = StudyReadings{};
+    const int n = header.sample_size;
+    // The data file job refuses such headers at open; a file changed since is damaged.
+    if (n < 1 || n > MAX_SAMPLE_SIZE) {
+        show_error(ERR_SPC_READ);
+        return -1;
+    }
+    const int record_length = variables_record_length(header);
+    const long first = std::max(start_group, 1);
+    const long last = end_group;
+    if (last >= first) data.readings.reserve(static_cast<std::size_t>((last - first + 1) * n));
+
+    const bool ranges = sigma_source == SIGMA_FROM_CHART;
+    std::vector<VariablesSample> block(GROUPS_PER_READ);
+    std::vector<GroupStat> stats(ranges ? GROUPS_PER_READ : 0);
+    ReadingConverter convert(header);
+    // The first pass of the moments is made here, as the readings come, in their order.
+    ReadingSums first_pass;
+    for (long group = first; group <= last; group += GROUPS_PER_READ) {
+        const long count = std::min<long>(GROUPS_PER_READ, last - group + 1);
+        if (transfer_samples(file, header, block.data(), DATA_START + (group - 1) * record_length,
+                             record_length, count, TRANSFER_READ) != 0)
+            return -1;
+        if (ranges && compute_block_group_stats(file, block.data(), count, group - 1, header,
+                                                record_length, stats.data()) != 0)
+            return -1;
+        convert.cover(block.data(), count);
+        // Room for every reading of the block, given back after for the deleted samples'; no
+        // call inside the loop, so that the sums stay in registers.
+        const std::size_t block_start = data.readings.size();
+        data.readings.resize(block_start + std::size_t(count * n));
+        double* const start = data.readings.data();
+        double* x = start + block_start;
+        double sum_of_ranges = data.sum_of_ranges;
+        for (long i = 0; i < count; ++i) {
+            const VariablesSample& sample = block[static_cast<std::size_t>(i)];
+            if (is_deleted(sample.head.note)) continue;
+            // A group of single readings numbered below the moving size has no range.
+            const GroupStat* stat = ranges ? &stats[static_cast<std::size_t>(i)] : nullptr;
+            if (stat && stat->computed && !std::isnan(stat->range)) {
+                sum_of_ranges += range_to_real(stat->range, header);
+                ++data.ranged;
+            }
+            convert.convert(sample.values, n, x);
+            x += n;
+        }
+        if (block_start == 0 && x > start) first_pass.lo = first_pass.hi = start[0];
+        first_pass = add_to_first_pass(start + block_start, x, first_pass);
+        data.sum_of_ranges = sum_of_ranges;
+        data.readings.resize(std::size_t(x - start));
+    }
+    data.sum = first_pass.sum;
+    data.lo = first_pass.lo;
+    data.hi = first_pass.hi;
+    convert.hand_over(data);
+    return 0;
+}
+
+void build_cells(const std::vector<double>& readings, double lo, double hi, int cells,
+                 const VariablesHeader& header, const HistogramLimits& limits, Histogram& h) {
+    const double width = cell_bounds(lo, hi, cells, header, limits, h);
+    h.n = static_cast<long>(readings.size());
+    int32_t tallies[TALLIES][MAX_CELLS] = {};
+    const double inverse_width = 1 / width;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const int c = cell_of(h.bounds, cells, inverse_width, readings[i]);
+        if (c >= 0) ++tallies[i % TALLIES][c];
+    }
+    for (int c = 0; c < cells; ++c)
+        for (const auto& tally : tallies) h.counts[c] += tally[c];
+    finish_cells(limits, h);
 }
 
 int build_histogram(pc::DosFile* file, const VariablesHeader& header, int sigma_source,
@@ -149,14 +282,17 @@ int build_histogram(pc::DosFile* file, const VariablesHeader& header, int sigma_
         scale.hi = std::max(scale.hi, limits.hist_upper);
         scale.lo = std::min(scale.lo, limits.hist_lower);
     }
-    study.moments = compute_moments(data.readings);
+    study.moments = compute_moments(data.readings, ReadingSums{data.sum, data.lo, data.hi});
     const int k = header.sample_size > 1 ? header.sample_size : header.moving_size;
     const double chart = sigma_source == SIGMA_FROM_CHART
                              ? chart_sigma(data.sum_of_ranges, data.ranged, k)
                              : std::numeric_limits<double>::quiet_NaN();
     scale.mean = study.moments.mean;
     scale.sigma = study_sigma(study.moments, sigma_source, chart);
-    build_cells(data.readings, scale.lo, scale.hi, cells, header, limits, study.histogram);
+    if (data.tally_values.empty())
+        build_cells(data.readings, scale.lo, scale.hi, cells, header, limits, study.histogram);
+    else
+        build_cells_from_tally(data, scale.lo, scale.hi, cells, header, limits, study.histogram);
     return 0;
 }
 

@@ -20,6 +20,11 @@ constexpr int MIN_CELLS = 4, MAX_CELLS = 20;
 struct StudyReadings {
     std::vector<double> readings;
     double hi = 0.0, lo = 0.0;    // largest and smallest reading
+    double sum = 0.0;             // of the readings, in file order
+    // In a file of stored integers, the readings tallied by value: how often each of
+    // tally_values came (empty when the values were spread too wide for a tally).
+    std::vector<double> tally_values;
+    std::vector<int32_t> tally_counts;
     double sum_of_ranges = 0.0;   // of the `ranged` groups
     int ranged = 0;               // groups that contributed a range (sigma source 2 only)
 };
