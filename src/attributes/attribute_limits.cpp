@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "attributes/attribute_setup.h"
@@ -190,9 +191,51 @@ int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int 
     return 0;
 }
 
-PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
-                              int selected_defect, int use_average_n,
-                              const AttributesSample& sample) {
+namespace {
+
+// The exact limits of a p or u sample of each size, computed once for each size met: the
+// sizes of a file's samples repeat, and each computation is a square root.
+class ExactLimitsBySize {
+public:
+    ExactLimitsBySize(double centre, double unit_variance)
+        : centre_(centre), unit_variance_(unit_variance) {}
+    void operator()(int32_t n, PlotLimits& out) {
+        Entry& e = entries_[std::size_t(uint32_t(n) % ENTRIES)];
+        if (!e.used || e.n != n) {
+            PlotLimits limits{};
+            exact_limits(centre_, unit_variance_, n, limits);
+            e = Entry{true, n, limits.exact_upper, limits.exact_lower};
+        }
+        out.exact_upper = e.upper;
+        out.exact_lower = e.lower;
+    }
+
+private:
+    struct Entry {
+        bool used;
+        int32_t n;
+        float upper, lower;
+    };
+    static constexpr std::size_t ENTRIES = 256;
+    double centre_, unit_variance_;
+    Entry entries_[ENTRIES] = {};
+};
+
+// The centre and the variance of one unit of a p or u chart (p(1 - p) for p, u for u).
+std::pair<double, double> centre_and_unit_variance(const AttributesHeader& header, int chart_type,
+                                                   int selected_defect) {
+    if (chart_type == CHART_P) {
+        const double p = header.p_bar;
+        return {p, p * (1 - p)};
+    }
+    const double u = header.defects[selected_defect].u_bar;
+    return {u, u};
+}
+
+// select_plot_limits with the exact limits of a p or u sample from exact(n, out).
+template <typename Exact>
+PlotLimits plot_limits(const AttributesHeader& header, int chart_type, int selected_defect,
+                       int use_average_n, const AttributesSample& sample, Exact&& exact) {
     assert(selected_defect >= 0 && selected_defect <= MAX_DEFECTS);
     const DefectSlot& slot = header.defects[selected_defect];
     const int32_t n = sample.size;
@@ -202,8 +245,7 @@ PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
         case CHART_P: {
             if (n <= 0) return PlotLimits{false, 0, 0, 0, 0, 0};
             out.value = static_cast<float>(static_cast<double>(sample.defectives) / n);
-            const double p = header.p_bar;
-            exact_limits(p, p * (1 - p), n, out);
+            exact(n, out);
             avg_upper = header.p_ucl_avg_n;
             avg_lower = header.p_lcl_avg_n;
             break;
@@ -211,7 +253,7 @@ PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
         case CHART_U: {
             if (n <= 0) return PlotLimits{false, 0, 0, 0, 0, 0};
             out.value = static_cast<float>(static_cast<double>(sample.defects[selected_defect]) / n);
-            exact_limits(slot.u_bar, slot.u_bar, n, out);
+            exact(n, out);
             avg_upper = slot.u_ucl_avg_n;
             avg_lower = slot.u_lcl_avg_n;
             break;
@@ -237,4 +279,23 @@ PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
         if (!(out.value < out.exact_lower || out.value < avg_lower)) out.lower = avg_lower;
     }
     return out;
+}
+
+}  // namespace
+
+PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
+                              int selected_defect, int use_average_n,
+                              const AttributesSample& sample) {
+    const auto [centre, unit_variance] = centre_and_unit_variance(header, chart_type, selected_defect);
+    return plot_limits(header, chart_type, selected_defect, use_average_n, sample,
+                       [&](int32_t n, PlotLimits& out) { exact_limits(centre, unit_variance, n, out); });
+}
+
+void select_all_plot_limits(const AttributesHeader& header, int chart_type, int selected_defect,
+                            int use_average_n, std::span<const AttributesSample> samples,
+                            PlotLimits* out) {
+    const auto [centre, unit_variance] = centre_and_unit_variance(header, chart_type, selected_defect);
+    ExactLimitsBySize exact(centre, unit_variance);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        out[i] = plot_limits(header, chart_type, selected_defect, use_average_n, samples[i], exact);
 }

@@ -63,3 +63,8 @@ struct PlotLimits {
 PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
                               int selected_defect, int use_average_n,
                               const AttributesSample& sample);
+// select_plot_limits of each sample into out[0..samples.size() - 1], for a pass over many: the
+// same results, the exact limits of each sample size computed once.
+void select_all_plot_limits(const AttributesHeader& header, int chart_type, int selected_defect,
+                            int use_average_n, std::span<const AttributesSample> samples,
+                            PlotLimits* out);

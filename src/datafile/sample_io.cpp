@@ -47,9 +47,7 @@ template <int Width>
 void decode_records(const uint8_t* records, int record_length, long count, int sample_size,
                     VariablesSample* samples) {
     for (long i = 0; i < count; ++i, records += record_length) {
-        SampleHeadBytes head;
-        std::memcpy(head.data(), records, head.size());
-        samples[i].head = decode_sample_head(head);
+        samples[i].head = load_sample_head(records);
         for (int j = 0; j < sample_size; ++j)
             samples[i].values[j] = load_reading<Width>(records + SAMPLE_HEAD_SIZE + j * Width);
     }
@@ -187,20 +185,17 @@ int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, lon
         return -1;
     }
     const long position = attributes_record_position(first);
-    AttributesSampleBytes bytes;
     if (direction == TRANSFER_READ) {
         if (read_block(file, records.get(), ATTRIBUTES_SAMPLE_SIZE, position, count) != 0) {
             show_error(ERR_SPC_READ);
             return -1;
         }
-        for (long i = 0; i < count; ++i) {
-            std::memcpy(bytes.data(), records.get() + i * ATTRIBUTES_SAMPLE_SIZE, bytes.size());
-            samples[i] = decode_attributes_sample(bytes);
-        }
+        for (long i = 0; i < count; ++i)
+            samples[i] = load_attributes_sample(records.get() + i * ATTRIBUTES_SAMPLE_SIZE);
         return 0;
     }
     for (long i = 0; i < count; ++i) {
-        bytes = encode_attributes_sample(samples[i]);
+        const AttributesSampleBytes bytes = encode_attributes_sample(samples[i]);
         std::memcpy(records.get() + i * ATTRIBUTES_SAMPLE_SIZE, bytes.data(), bytes.size());
     }
     return write_block(file, records.get(), ATTRIBUTES_SAMPLE_SIZE, position, count);

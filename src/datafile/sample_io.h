@@ -10,7 +10,7 @@ namespace pc { struct DosFile; }
 constexpr int TRANSFER_READ = 0, TRANSFER_WRITE = 1;
 
 // How many records a pass over a file's samples reads at a time.
-constexpr int GROUPS_PER_READ = 256;
+constexpr int GROUPS_PER_READ = 2048;
 
 // Reads (TRANSFER_READ) count consecutive variables records starting at byte `position` into
 // samples[0..count-1], or writes (TRANSFER_WRITE) samples[0..count-1] there in one block.

@@ -42,11 +42,6 @@ constexpr long HEAD_NOTE_AT = 0;
 constexpr long ATTRIBUTES_SIZE_AT = 0x00, ATTRIBUTES_DEFECTIVES_AT = 0x04;
 constexpr long ATTRIBUTES_DEFECTS_AT = 0x08, ATTRIBUTES_HEAD_AT = 0x34;
 
-// Little-endian integers at a record's bytes.
-inline int16_t load_le_int16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
-inline int32_t load_le_int32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 struct SpcFileHeader {
     int16_t type_mark;        // 1 variables, -1 variables for individuals, 2 attributes, 3 Pareto
@@ -157,6 +152,27 @@ SampleHeadBytes encode_sample_head(const SampleHead& head);
 SampleHead decode_sample_head(const SampleHeadBytes& bytes);
 AttributesSampleBytes encode_attributes_sample(const AttributesSample& sample);
 AttributesSample decode_attributes_sample(const AttributesSampleBytes& bytes);
+
+// Little-endian integers at a record's bytes.
+inline int16_t load_le_int16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+inline int32_t load_le_int32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+// The same decoding as decode_sample_head and decode_attributes_sample, inline from a record's
+// bytes, for passes over many records.
+inline SampleHead load_sample_head(const uint8_t* p) {
+    return SampleHead{load_le_int16(p + HEAD_NOTE_AT), load_le_int16(p + 2),
+                      {load_le_int16(p + 4), load_le_int16(p + 6), load_le_int16(p + 8)},
+                      {load_le_int16(p + 10), load_le_int16(p + 12), load_le_int16(p + 14)}};
+}
+inline AttributesSample load_attributes_sample(const uint8_t* p) {
+    AttributesSample s;
+    s.size = load_le_int32(p + ATTRIBUTES_SIZE_AT);
+    s.defectives = load_le_int32(p + ATTRIBUTES_DEFECTIVES_AT);
+    for (int i = 0; i <= MAX_DEFECTS; ++i) s.defects[i] = load_le_int32(p + ATTRIBUTES_DEFECTS_AT + 4 * i);
+    s.head = load_sample_head(p + ATTRIBUTES_HEAD_AT);
+    return s;
+}
 
 // The values a new file starts with (every byte not named is zero).
 SpcFileHeader new_spc_file_header(int type_mark);

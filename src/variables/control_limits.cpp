@@ -55,20 +55,33 @@ void sorted_extremes(const double* values, int count, double* first, double* las
 }
 
 // Mean and range of `count` values; the mean sums them in the order given. One pass takes the
-// sum and the extremes together.
-GroupStat mean_and_range(const double* values, int count) {
+// sum and the extremes together; a NaN among the values makes the sum NaN, and the extremes are
+// then taken as the exchange sort leaves them.
+template <int Count>
+GroupStat mean_and_range_of(const double* values, int count) {
+    if constexpr (Count > 0) count = Count;
     double sum = 0.0, lo = values[0], hi = values[0];
-    bool nan = false;
     for (int i = 0; i < count; ++i) {
         const double x = values[i];
         sum += x;
-        nan |= std::isnan(x);
         lo = x < lo ? x : lo;
         hi = x > hi ? x : hi;
     }
-    if (nan) sorted_extremes(values, count, &lo, &hi);
+    if (std::isnan(sum)) sorted_extremes(values, count, &lo, &hi);
     return {sum / count, hi - lo, true};
 }
+GroupStat mean_and_range(const double* values, int count) { return mean_and_range_of<0>(values, count); }
+
+// The statistics of the samples of a block that have n > 1 readings, with n fixed for the loop.
+template <int N>
+void subgroup_stats(const VariablesSample* samples, long count, GroupStat* stats) {
+    for (long i = 0; i < count; ++i) stats[i] = mean_and_range_of<N>(samples[i].values, N);
+}
+using SubgroupStats = void (*)(const VariablesSample*, long, GroupStat*);
+constexpr SubgroupStats SUBGROUP_STATS[MAX_SAMPLE_SIZE + 1] = {
+    nullptr,           nullptr,           subgroup_stats<2>, subgroup_stats<3>,
+    subgroup_stats<4>, subgroup_stats<5>, subgroup_stats<6>, subgroup_stats<7>,
+    subgroup_stats<8>, subgroup_stats<9>, subgroup_stats<10>};
 
 // Single readings have the statistic of the moving window that ends with them, from the
 // moving_size-th sample of the file on.
@@ -90,27 +103,69 @@ bool plots_every_reading(int chart_type, int sample_size) {
     return chart_type == CHART_INDIVIDUALS && sample_size > 1;
 }
 
-// Running extremes of the groups scanned; the first group sets them.
-struct Extremes {
+// The running state of the scan over the groups: the sums and the count of the groups that
+// enter the means, and the extremes of all the groups scanned (the first group sets them).
+struct GroupScan {
+    double sum_values = 0.0, sum_ranges = 0.0;
+    long counted = 0;
     bool started = false;
+    double min_value = 0.0, max_value = 0.0, max_range = 0.0;
 
-    void widen(ChartLimits& limits, double low, double high) {
-        if (!started || low < limits.min_value) limits.min_value = low;
-        if (!started || high > limits.max_value) limits.max_value = high;
+    void widen(double low, double high) {
+        if (!started || low < min_value) min_value = low;
+        if (!started || high > max_value) max_value = high;
         started = true;
     }
-    void take(ChartLimits& limits, double value, double range) {
+    void take(double value, double range) {
         if (!started) {
-            limits.min_value = limits.max_value = value;
-            limits.max_range = range;
+            min_value = max_value = value;
+            max_range = range;
         } else {
-            if (value <= limits.min_value) limits.min_value = value;
-            if (value > limits.max_value) limits.max_value = value;
-            if (range > limits.max_range) limits.max_range = range;
+            if (value <= min_value) min_value = value;
+            if (value > max_value) max_value = value;
+            if (range > max_range) max_range = range;
         }
         started = true;
     }
 };
+
+// Which groups enter the means, and how a group is charted.
+struct ScanRule {
+    long included_first, included_last;  // 0-based
+    bool recompute_means, every_reading;
+};
+
+// The scan over the groups of one block (samples[i] is 0-based group block_first + i, stats[i]
+// its statistic). Kept out of line, so that the running sums and extremes stay in registers
+// and do not go through memory at every group, as they would in the loop that reads the blocks.
+[[gnu::noinline]] GroupScan scan_block(GroupScan scan, const VariablesSample* samples,
+                                       const GroupStat* stats, long count, long block_first,
+                                       const ScanRule& rule, const VariablesHeader& header) {
+    const int n = header.sample_size;
+    for (long i = 0; i < count; ++i) {
+        const long g = block_first + i;
+        const VariablesSample& sample = samples[i];
+        const bool included = rule.recompute_means && g >= rule.included_first &&
+                              g <= rule.included_last && !is_deleted(sample.head.note);
+        if (rule.every_reading) {
+            double lo = 0.0, hi = 0.0;
+            sorted_extremes(sample.values, n, &lo, &hi);
+            scan.widen(to_real(lo, header), to_real(hi, header));
+            if (included) ++scan.counted;
+            continue;
+        }
+        // A single reading is charted as itself; its range stays the moving range.
+        const double value = to_real(n == 1 ? sample.values[0] : stats[i].mean, header);
+        const double range_value = range_to_real(stats[i].range, header);
+        if (included) {
+            scan.sum_values += value;
+            scan.sum_ranges += range_value;
+            ++scan.counted;
+        }
+        scan.take(value, range_value);
+    }
+    return scan;
+}
 
 void write_summary_lines(ChartLimits& limits, const VariablesHeader& header, int chart_type) {
     char* line1 = limits.labels[LABEL_SUMMARY_LINE1];
@@ -181,11 +236,15 @@ int compute_block_group_stats(pc::DosFile* file, const VariablesSample* samples,
                               long first_record, const VariablesHeader& header,
                               int record_length, GroupStat* stats) {
     const int n = header.sample_size, m = header.moving_size;
+    if (n > 1 && n <= MAX_SAMPLE_SIZE) {
+        SUBGROUP_STATS[n](samples, count, stats);
+        return 0;
+    }
     for (long i = 0; i < count; ++i) {
         const VariablesSample& sample = samples[i];
         stats[i] = GroupStat{0.0, 0.0, false};
         if (n > 1) {
-            if (n <= MAX_SAMPLE_SIZE) stats[i] = mean_and_range(sample.values, n);
+            continue;
         } else if (!has_moving_window(header, sample)) {
             continue;
         } else if (sample.head.sample_no == first_record + i + 1 && i >= m - 1) {
@@ -227,9 +286,12 @@ int compute_chart_limits(pc::DosFile* file, VariablesHeader& header, int chart_t
     }
 
     const bool every_reading = plots_every_reading(chart_type, n);
-    double sum_values = 0.0, sum_ranges = 0.0;
-    long counted = 0;
-    Extremes extremes;
+    const ScanRule rule{included_first, included_last, recompute_means != 0, every_reading};
+    // The extremes start as the caller left them, and stay so when no group is scanned.
+    GroupScan scan;
+    scan.min_value = limits.min_value;
+    scan.max_value = limits.max_value;
+    scan.max_range = limits.max_range;
     // The records are read a block of groups at a time, their statistics taken block by block.
     const std::size_t block_size =
         std::size_t(std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ)));
@@ -243,30 +305,13 @@ int compute_chart_limits(pc::DosFile* file, VariablesHeader& header, int chart_t
         if (!every_reading && compute_block_group_stats(file, block.data(), count, block_first,
                                                         header, record_length, stats.data()) != 0)
             return -1;
-        for (long i = 0; i < count; ++i) {
-            const long g = block_first + i;
-            const VariablesSample& sample = block[std::size_t(i)];
-            const bool included = recompute_means && g >= included_first && g <= included_last &&
-                                  !is_deleted(sample.head.note);
-            if (every_reading) {
-                double lo = 0.0, hi = 0.0;
-                sorted_extremes(sample.values, n, &lo, &hi);
-                extremes.widen(limits, to_real(lo, header), to_real(hi, header));
-                if (included) ++counted;
-                continue;
-            }
-            const GroupStat& stat = stats[std::size_t(i)];
-            // A single reading is charted as itself; its range stays the moving range.
-            const double value = to_real(n == 1 ? sample.values[0] : stat.mean, header);
-            const double range_value = range_to_real(stat.range, header);
-            if (included) {
-                sum_values += value;
-                sum_ranges += range_value;
-                ++counted;
-            }
-            extremes.take(limits, value, range_value);
-        }
+        scan = scan_block(scan, block.data(), stats.data(), count, block_first, rule, header);
     }
+    limits.min_value = scan.min_value;
+    limits.max_value = scan.max_value;
+    limits.max_range = scan.max_range;
+    const double sum_values = scan.sum_values, sum_ranges = scan.sum_ranges;
+    const long counted = scan.counted;
 
     if (recompute_means) {
         if (counted == 0) {

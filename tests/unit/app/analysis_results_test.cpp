@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -354,9 +356,17 @@ protected:
         for (const auto& [name, value] : reals) results.real(name, value);
         Digest digest;
         double upper = 0, lower = 0;
+        const std::span<const AttributesSample> range(samples.data() + first - 1,
+                                                      std::size_t(last - first + 1));
+        std::vector<PlotLimits> all(range.size());
+        select_all_plot_limits(h, chart, slot, avg_n, range, all.data());
         for (int k = first; k <= last; ++k) {
             const PlotLimits p = select_plot_limits(h, chart, slot, avg_n, samples[std::size_t(k - 1)]);
+            const PlotLimits& q = all[std::size_t(k - first)];
             const float values[] = {p.value, p.upper, p.lower, p.exact_upper, p.exact_lower};
+            const float all_values[] = {q.value, q.upper, q.lower, q.exact_upper, q.exact_lower};
+            EXPECT_TRUE(p.has_point == q.has_point && std::memcmp(values, all_values, sizeof values) == 0)
+                << "the limits of all samples at sample " << k;
             digest.add(&p.has_point, 1);
             digest.add(values, sizeof values);
             upper += p.upper;
