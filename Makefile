@@ -3,7 +3,7 @@
 # make test   build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 # make bench  build optimised and run the benchmarks
 # make clang  build everything, benchmarks included, with clang (no sanitizers) and run the tests
-# make bench-compare  the analyses timed beside R doing the same arithmetic (installs R)
+# make bench-compare  the analyses timed beside R and numpy doing the same arithmetic (installs both)
 # make fuzz   build the fuzz harnesses with clang and run each for FUZZ_SECONDS
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -40,7 +40,7 @@ clang: deps
 	@cd build-clang && ctest --output-on-failure -j $(JOBS)
 
 bench-compare: deps
-	@bash scripts/install-deps.sh r-base-core time
+	@bash scripts/install-deps.sh r-base-core time python3-numpy
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARDEK_TESTS=OFF -DVARDEK_BENCHMARKS=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@bash scripts/bench-compare.sh build-bench

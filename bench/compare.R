@@ -1,9 +1,9 @@
 # The arithmetic of three benchmarks of the program, done by R on the same data files, for
 # `make bench-compare`: the Xbar and R limits of XBAR.SPC (6553 samples of 10 readings), the
-# process study statistics of its readings, and the u chart of UCHART.SPC (6553 attributes
-# samples). The files are read once beforehand; only the arithmetic is timed, the same formulas
-# as the program's, vectorised. Prints one line per benchmark: its name, the microseconds of
-# one run, and its results.
+# process study of its readings, and the u chart of UCHART.SPC (6553 attributes samples). Each
+# job reads its file (readBin of the records) inside the timed work, as the program does, and
+# uses the program's formulas, vectorised. Prints one line per benchmark: its name, the
+# microseconds of one run, and its results.
 #   Rscript bench/compare.R DIRECTORY
 args <- commandArgs(trailingOnly = TRUE)
 dir <- if (length(args) > 0) args[1] else file.path(tempdir(), "vardek-compare")
@@ -48,24 +48,30 @@ A2 <- c(0, 0, 1.88, 1.023, 0.729, 0.577, 0.483, 0.42, 0.37, 0.34, 0.31)
 D4 <- c(0, 0, 3.27, 2.57, 2.28, 2.11, 2.0, 1.92, 1.86, 1.82, 1.78)
 D2 <- c(0, 0, 1.128, 1.693, 2.059, 2.326, 2.534, 2.704, 2.847, 2.97, 3.078)
 
-v <- read_bytes("XBAR.SPC")
-base <- header_int16(v, 482 + 11)
-decimals <- header_int16(v, 482 + 13)
-nominal <- header_double(v, 482 + 15)
-lower_spec <- header_double(v, 482 + 23)
-upper_spec <- header_double(v, 482 + 31)
-n <- header_int16(v, 482 + 39)
-m <- header_int16(v, 482 + 43)  # the moving size: the first m - 1 groups are not charted
-record_length <- 16 + 2 * n
-records <- matrix(v[-(1:595)], ncol = record_length, byrow = TRUE)[-seq_len(m - 1), , drop = FALSE]
-notes <- int_column(records, 0, 2)
-raw <- sapply(0:(n - 1), function(j) int_column(records, 16 + 2 * j, 2))  # groups x n
+# The header fields used, the records' notes and their stored readings (groups x n).
+read_variables <- function() {
+  v <- read_bytes("XBAR.SPC")
+  f <- list(base = header_int16(v, 482 + 11), decimals = header_int16(v, 482 + 13),
+            nominal = header_double(v, 482 + 15), lower_spec = header_double(v, 482 + 23),
+            upper_spec = header_double(v, 482 + 31), n = header_int16(v, 482 + 39),
+            m = header_int16(v, 482 + 43))
+  record_length <- 16 + 2 * f$n
+  records <- matrix(v[-(1:595)], ncol = record_length, byrow = TRUE)
+  f$notes <- int_column(records, 0, 2)
+  f$raw <- sapply(0:(f$n - 1), function(j) int_column(records, 16 + 2 * j, 2))
+  f
+}
 
 # The Xbar and R chart over the groups charted: group means and ranges of the converted
 # readings, the undeleted groups in the means, the extremes over all.
 xbar_r <- function() {
-  scale <- 10^decimals
-  means <- rowMeans(raw) / scale + base
+  f <- read_variables()
+  n <- f$n
+  charted <- -seq_len(f$m - 1)  # the first m - 1 groups are not charted
+  raw <- f$raw[charted, , drop = FALSE]
+  notes <- f$notes[charted]
+  scale <- 10^f$decimals
+  means <- rowMeans(raw) / scale + f$base
   cols <- lapply(seq_len(n), function(j) raw[, j])
   ranges <- (do.call(pmax, cols) - do.call(pmin, cols)) / scale
   kept <- notes >= 0
@@ -80,11 +86,6 @@ report("xbar_r_limits", time_per_run(xbar_r), xbar_r())
 
 # The process study of every undeleted sample's readings (the first groups too), sigma from the
 # control chart.
-all_records <- matrix(v[-(1:595)], ncol = record_length, byrow = TRUE)
-all_raw <- sapply(0:(n - 1), function(j) int_column(all_records, 16 + 2 * j, 2))
-kept_raw <- all_raw[int_column(all_records, 0, 2) >= 0, , drop = FALSE]
-readings <- as.vector(t(kept_raw)) / 10^decimals + base
-group_ranges <- (apply(kept_raw, 1, max) - apply(kept_raw, 1, min)) / 10^decimals
 CELLS <- 20
 
 # The standard normal distribution function by the program's two rational approximations.
@@ -121,6 +122,16 @@ chi_square_probability <- function(x, df) {
 }
 
 process_study <- function() {
+  f <- read_variables()
+  n <- f$n
+  decimals <- f$decimals
+  kept_raw <- f$raw[f$notes >= 0, , drop = FALSE]
+  readings <- as.vector(t(kept_raw)) / 10^decimals + f$base
+  cols <- lapply(seq_len(n), function(j) kept_raw[, j])
+  group_ranges <- (do.call(pmax, cols) - do.call(pmin, cols)) / 10^decimals
+  nominal <- f$nominal
+  lower_spec <- f$lower_spec
+  upper_spec <- f$upper_spec
   N <- as.numeric(length(readings))
   mean <- sum(readings) / N
   d <- readings - mean
@@ -169,15 +180,14 @@ process_study <- function() {
 report("process_study", time_per_run(process_study), process_study())
 
 # --- the attributes file -------------------------------------------------------------------------
-a <- read_bytes("UCHART.SPC")
-arecords <- matrix(a[-(1:981)], ncol = 68, byrow = TRUE)
-sizes <- int_column(arecords, 0, 4)
-totals <- int_column(arecords, 8, 4)  # defects[0], all defects together
-anotes <- int_column(arecords, 52, 2)
-
 # The u chart of all defects at the average sample size: averages from the undeleted samples,
 # then every sample's value, its exact limits and the limits drawn at it.
 u_chart <- function() {
+  a <- read_bytes("UCHART.SPC")
+  arecords <- matrix(a[-(1:981)], ncol = 68, byrow = TRUE)
+  sizes <- int_column(arecords, 0, 4)
+  totals <- int_column(arecords, 8, 4)  # defects[0], all defects together
+  anotes <- int_column(arecords, 52, 2)
   kept <- anotes >= 0
   C <- sum(as.numeric(totals[kept]))
   N <- sum(as.numeric(sizes[kept]))

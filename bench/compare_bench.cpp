@@ -1,8 +1,9 @@
-// The benchmarks `make bench-compare` sets beside R doing the same arithmetic on the same data
-// files: the Xbar and R limits of a file of 6553 samples of 10 readings, the process study
-// statistics of its 65530 readings, and the u chart of a file of 6553 attributes samples. The
-// files are made in VARDEK_COMPARE_DIR (once; R reads them afterwards); each benchmark reports
-// the peak memory of its process, and its results in its label for R's to be set beside.
+// The benchmarks `make bench-compare` sets beside R and numpy doing the same arithmetic on the
+// same data files, each side reading the file inside the timed work: the Xbar and R limits of
+// a file of 6553 samples of 10 readings, the process study of its 65530 readings, and the u
+// chart of a file of 6553 attributes samples. The files are made in VARDEK_COMPARE_DIR (once;
+// the peers read them afterwards); each benchmark reports the peak memory of its process, and
+// its results in its label for the peers' to be set beside.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,12 +20,12 @@
 
 #include "attributes/attribute_limits.h"
 #include "attributes/attribute_setup.h"
-#include "datafile/block_io.h"
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "shell/shell.h"
+#include "support/bench_files.h"
 #include "variables/capability.h"
 #include "variables/control_limits.h"
 #include "variables/histogram.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int SAMPLES = 6553, SIZE = 10, DEFECTS = 3, CELLS = 20;
+constexpr int SAMPLES = bench_files::SAMPLES, CELLS = 20;
 constexpr const char* VARIABLES_FILE = "XBAR.SPC";
 constexpr const char* ATTRIBUTES_FILE = "UCHART.SPC";
 
@@ -45,19 +46,6 @@ public:
     void bell() override {}
 };
 NoConsole g_no_console;
-
-// A repeatable stream of numbers: each a sum of four uniform steps of -8..7, roughly normal.
-struct Numbers {
-    uint32_t seed;
-    int next() {
-        int sum = 0;
-        for (int u = 0; u < 4; ++u) {
-            seed = seed * 1664525u + 1013904223u;
-            sum += int(seed >> 28) - 8;
-        }
-        return sum;
-    }
-};
 
 // VARDEK_COMPARE_DIR, where R reads the files afterwards; without it (`make bench`) a directory
 // of this run, removed at its end.
@@ -76,72 +64,19 @@ fs::path compare_dir() {
 }
 
 template <typename Bytes>
-void put(std::ofstream& out, const Bytes& bytes) {
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-VariablesHeader variables_header() {
-    VariablesHeader h = new_variables_header();
-    h.base = 74;
-    h.decimals = 3;  // thousandths about 74 in int16 slots
-    h.nominal = 74.0;
-    h.lower_spec = 73.95;
-    h.upper_spec = 74.05;
-    h.sample_size = SIZE;
-    h.moving_size = 2;
-    h.reading_count = SAMPLES * SIZE;
-    return h;
-}
-
-// The variables file: 6553 samples of 10 readings of piston rings, a few deleted.
-void make_variables_file(const fs::path& path) {
-    std::ofstream out(path, std::ios::binary);
-    put(out, encode_spc_file_header(new_spc_file_header(KIND_VARIABLES)));
-    put(out, encode_variables_header(variables_header()));
-    Numbers numbers{12345};
-    for (int k = 1; k <= SAMPLES; ++k) {
-        const int16_t note = k % 97 == 0 ? NOTE_DELETED_EMPTY : 0;
-        put(out, encode_sample_head(SampleHead{note, int16_t(k), {8, 0, 0}, {3, 14, 1989}}));
-        for (int j = 0; j < SIZE; ++j) {
-            const int raw = numbers.next();
-            const uint8_t le[2] = {uint8_t(raw & 0xFF), uint8_t((raw >> 8) & 0xFF)};
-            out.write(reinterpret_cast<const char*>(le), 2);
-        }
-    }
-}
-
-// The attributes file: 6553 samples of 36 to 156 units with three defects of 8 to 68 each, a
-// few deleted.
-void make_attributes_file(const fs::path& path) {
-    std::ofstream out(path, std::ios::binary);
-    put(out, encode_spc_file_header(new_spc_file_header(KIND_ATTRIBUTES)));
-    AttributesHeader h = new_attributes_header();
-    h.default_size = 100;
-    h.group_count = SAMPLES;
-    h.defect_count = DEFECTS;
-    put(out, encode_attributes_header(h));
-    Numbers numbers{54321};
-    for (int k = 1; k <= SAMPLES; ++k) {
-        AttributesSample s = new_attributes_sample(100);
-        s.size = 100 + numbers.next() * 2;
-        s.defects[0] = 0;
-        for (int d = 1; d <= DEFECTS; ++d) {
-            s.defects[d] = 40 + numbers.next();
-            s.defects[0] += s.defects[d];
-        }
-        s.defectives = s.defects[0];
-        s.head = SampleHead{int16_t(k % 89 == 0 ? NOTE_DELETED_EMPTY : 0), int16_t(k), {8, 0, 0},
-                            {3, 14, 1989}};
-        put(out, encode_attributes_sample(s));
-    }
+void write_file(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A machine whose drive D: is the directory of the data files, made there when missing.
 void start_machine() {
     const fs::path dir = compare_dir();
     fs::create_directories(dir);
-    if (!fs::exists(dir / VARIABLES_FILE)) make_variables_file(dir / VARIABLES_FILE);
-    if (!fs::exists(dir / ATTRIBUTES_FILE)) make_attributes_file(dir / ATTRIBUTES_FILE);
+    if (!fs::exists(dir / VARIABLES_FILE))
+        write_file(dir / VARIABLES_FILE, bench_files::compare_variables_file().bytes);
+    if (!fs::exists(dir / ATTRIBUTES_FILE))
+        write_file(dir / ATTRIBUTES_FILE, bench_files::compare_attributes_file().bytes);
     pc::MachineConfig config;
     config.drives['D'] = dir.string();
     pc::machine_init(config);
@@ -194,78 +129,54 @@ void BM_CompareXbarRLimits(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareXbarRLimits)->Unit(benchmark::kMicrosecond);
 
-// The statistics of the process study of every reading of the file (the deleted samples left
-// out, as the study gathers them), sigma from the control chart: moments, chart sigma, the
-// histogram cells of the study (20, the empty ones at the top dropped), chi-square and its
-// probability, percentages, Cp and Cpk. The readings and the group ranges are read from the
-// file beforehand.
+// The process study of every reading of the file (the deleted samples left out, as the study
+// gathers them), sigma from the control chart: the records read, the readings gathered with the
+// group ranges, moments, chart sigma, the histogram cells of the study (20, the empty ones at
+// the top dropped), chi-square and its probability, percentages, Cp and Cpk.
 void BM_CompareProcessStudy(benchmark::State& state) {
     start_machine();
     DataFileHeaders headers;
     pc::DosFile* file = open_data_file(VARIABLES_FILE, KIND_VARIABLES, headers);
     const VariablesHeader& header = headers.variables;
-    std::vector<double> readings, ranges;
-    const int length = variables_record_length(header);
-    for (int k = 1; k <= SAMPLES; ++k) {
-        VariablesSample sample;
-        if (transfer_samples(file, header, &sample, variables_record_position(header, k), length, 1,
-                             TRANSFER_READ) != 0)
-            std::abort();
-        if (is_deleted(sample.head.note)) continue;
-        double lo = sample.values[0], hi = sample.values[0];
-        for (int j = 0; j < SIZE; ++j) {
-            readings.push_back(to_real(sample.values[j], header));
-            lo = std::min(lo, sample.values[j]);
-            hi = std::max(hi, sample.values[j]);
-        }
-        ranges.push_back(range_to_real(hi - lo, header));
-    }
-    pc::dos_close(file);
-
     CapabilityResult result{};
-    Histogram histogram;
+    int cells = 0;
     for (auto _ : state) {
-        const Moments moments = compute_moments(readings);
-        double sum_of_ranges = 0;
-        for (double r : ranges) sum_of_ranges += r;
-        const double sigma = study_sigma(
-            moments, SIGMA_FROM_CHART, chart_sigma(sum_of_ranges, int(ranges.size()), SIZE));
-        const auto [lo, hi] = std::minmax_element(readings.begin(), readings.end());
-        build_cells(readings, *lo, *hi, CELLS, header, HistogramLimits{}, histogram);
-        result = compute_capability(moments, sigma, histogram.n, histogram.cells, histogram.counts,
-                                    histogram.bounds, header);
+        ProcessStudy study;
+        if (build_histogram(file, header, SIGMA_FROM_CHART, CELLS, 1, SAMPLES, HistogramLimits{},
+                            study) != 0)
+            std::abort();
+        result = study_capability(study, header);
+        cells = study.histogram.cells;
         benchmark::DoNotOptimize(result);
     }
+    pc::dos_close(file);
     report(state, {{"mean", result.mean}, {"sigma", result.sigma}, {"skewness", result.skewness},
                    {"kurtosis", result.kurtosis}, {"chi_square", result.chi_square},
                    {"probability", result.probability}, {"pct_below_lsl", result.pct_below_lsl},
                    {"pct_above_usl", result.pct_above_usl}, {"cpk", result.cpk},
-                   {"cp", result.cp}, {"cells", histogram.cells}});
+                   {"cp", result.cp}, {"cells", cells}});
 }
 BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
 
-// The u chart of the combined defects at the average sample size, as the chart screen draws
-// it: the averages pass over the file's records, then the value and the drawn limits of every
-// sample (the samples read beforehand, as a chart page holds them).
+// The u chart of the combined defects at the average sample size over the whole file: every
+// sample read, the averages and the limits at the average size, then every sample's value and
+// drawn limits.
 void BM_CompareUChart(benchmark::State& state) {
     start_machine();
     DataFileHeaders headers;
     pc::DosFile* file = open_data_file(ATTRIBUTES_FILE, KIND_ATTRIBUTES, headers);
-    std::vector<AttributesSample> samples;
-    for (int k = 1; k <= SAMPLES; ++k) {
-        AttributesSampleBytes bytes;
-        if (read_block(file, bytes.data(), bytes.size(), attributes_record_position(k), 1) != 0)
-            std::abort();
-        samples.push_back(decode_attributes_sample(bytes));
-    }
+    std::vector<AttributesSample> samples(SAMPLES);
+    std::vector<PlotLimits> drawn(SAMPLES);
     AttributesHeader header{};
     double upper_sum = 0, lower_sum = 0;
     for (auto _ : state) {
         header = headers.attributes;
-        if (compute_attribute_averages(file, header, CHART_U, 1, SAMPLES, 1, 1, 0) != 0) std::abort();
+        if (transfer_attribute_samples(file, samples.data(), 1, SAMPLES, TRANSFER_READ) != 0 ||
+            attribute_averages(samples, header, CHART_U, 1, 1, 0) != 0)
+            std::abort();
+        select_all_plot_limits(header, CHART_U, 0, 1, samples, drawn.data());
         upper_sum = lower_sum = 0;
-        for (const AttributesSample& sample : samples) {
-            const PlotLimits p = select_plot_limits(header, CHART_U, 0, 1, sample);
+        for (const PlotLimits& p : drawn) {
             upper_sum += p.upper;
             lower_sum += p.lower;
         }

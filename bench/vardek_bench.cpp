@@ -342,6 +342,29 @@ void BM_ProcessStudy(benchmark::State& state) {
     pc::dos_close(file);
 }
 BENCHMARK_CAPTURE(BM_VariablesFloor, study, "study", bench_files::study_file)->Unit(benchmark::kMicrosecond);
+
+// What the study's results themselves cost, whatever else is made faster: the 65530 readings
+// (converted beforehand) summed in file order, then the power sums of their deviations about
+// the mean in the same order. Each sum is a chain of additions that wait on one another; the
+// printed statistics come from them, so their order (and the time of the chains) is fixed.
+void BM_StudyOrderedSums(benchmark::State& state) {
+    const bench_files::VariablesFile data = bench_files::study_file();
+    std::vector<double> readings;
+    const int length = variables_record_length(data.header);
+    for (std::size_t at = VARIABLES_RECORDS_OFFSET; at + std::size_t(length) <= data.bytes.size();
+         at += std::size_t(length))
+        for (int j = 0; j < data.header.sample_size; ++j)
+            readings.push_back(to_real(load_le(data.bytes.data() + at + SAMPLE_HEAD_SIZE + 2 * j, 2),
+                                       data.header));
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.start();
+        benchmark::DoNotOptimize(compute_moments(readings));
+        watch.stop();
+    }
+    report_floor_ratio(state, watch, "study");
+}
+BENCHMARK(BM_StudyOrderedSums)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessStudy)->Unit(benchmark::kMicrosecond);
 
 // The test chart on the 640 x 350 EGA screen: axes, 1-pixel data lines, dashed limit lines and

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need, when missing:
 # with apt-get as root, through sudo otherwise, or prints the command to run. Packages named as
-# arguments are installed too (R and GNU time for `make bench-compare`).
+# arguments are installed too (R, numpy and GNU time for `make bench-compare`).
 set -eu
 # libclang-rt-14-dev holds libFuzzer's runtime, for the fuzz harnesses of `make fuzz`.
 packages=(g++ clang cmake make pkg-config gzip libncurses-dev libpng-dev libsdl2-dev libsixel-dev
