@@ -12,7 +12,7 @@
 
 #include "attributes/attribute_setup.h"
 #include "datafile/file_info.h"
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "datafile/note_file.h"
 #include "datafile/sample_io.h"
 #include "graphics/graphics_kernel.h"

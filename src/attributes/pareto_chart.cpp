@@ -10,7 +10,7 @@
 #include <limits>
 #include <utility>
 
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "graphics/chart_primitives.h"
 #include "graphics/graphics_kernel.h"
 #include "graphics/printer_bitmap.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
 #include "datafile/file_replace.h"
 #include "datafile/spc_format.h"
 #include "pc/dos.h"
@@ -35,10 +35,6 @@ void put_reversed(int row, int col, int cells, const char* text) {
     cursor_ctl(row, col, CUR_SET);
     mark_cells(cells, MARK_REVERSE);
     put_string(text);
-}
-
-int16_t decode_count(const uint8_t bytes[NOTE_COUNT_SIZE]) {
-    return static_cast<int16_t>(uint16_t(bytes[0] | bytes[1] << 8));
 }
 
 // The note file as one call of the box sees it: the file, the note it works on, and whether
@@ -86,16 +82,9 @@ bool open_for_new_note(NoteJob& job) {
         show_error(ERR_NOTE_READ);
         return false;
     }
-    uint8_t bytes[NOTE_COUNT_SIZE];
-    if (read_block(job.file, bytes, NOTE_COUNT_SIZE, 0, 1) != 0) {
-        show_error(ERR_NOTE_READ);
-        return false;
-    }
-    const long count = decode_count(bytes);
-    // A count that is not positive, or names notes the file is too short to hold, is damaged:
-    // a note numbered from it could land outside the notes or link a sample to nothing.
-    const long length = pc::dos_file_length(job.file);
-    if (count <= 0 || count > (length - NOTE_COUNT_SIZE) / NOTE_RECORD_SIZE) {
+    // An unreadable or damaged count is refused before anything is written.
+    const long count = read_note_count(job.file);
+    if (count < 0) {
         show_error(ERR_NOTE_READ);
         return false;
     }
@@ -146,7 +135,7 @@ int run_note(Window box, char* text, int note, bool editable) {
     if (existing) {
         if (!open_for_note(job, note)) return 0;
         // A note that cannot be read shows blank.
-        if (read_block(job.file, text, NOTE_RECORD_SIZE, note_record_position(job.k), 1) != 0)
+        if (read_note_record(job.file, job.k, text) != 0)
             std::memset(text, ' ', NOTE_RECORD_SIZE);
         show_text_box(box, text);
     } else if (!open_for_new_note(job)) {
@@ -182,11 +171,6 @@ int run_note(Window box, char* text, int note, bool editable) {
 }
 
 }  // namespace
-
-long note_record_position(long k) {
-    assert(k >= 1);
-    return NOTE_COUNT_SIZE + (k - 1) * NOTE_RECORD_SIZE;
-}
 
 void note_box_place(int row, int col, int* top, int* left) {
     *top = row < 13 ? row + 6 : 3;

@@ -3,14 +3,7 @@
 // writes a new note or changes one.
 #pragma once
 
-#include <cstdint>
-
-constexpr int NOTE_RECORD_SIZE = 132;
-constexpr long NOTE_COUNT_SIZE = 2;
-constexpr int MAX_NOTES = 6553;
-
-// Byte position of note k (1-based) in the note file.
-long note_record_position(long k);
+#include "datafile/note_format.h"
 
 // Where the note box goes for the cursor at (row, col): rows r + 6 .. r + 11 when r < 13, else
 // 3 .. 8; columns 44 .. 79 when c < 40, else 3 .. 38; so that it leaves the spot uncovered.

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
+#include "values/job_codes.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "maintenance/ascii_exchange.h"
