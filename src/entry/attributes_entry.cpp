@@ -228,10 +228,11 @@ int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
 }
 
 // The message that refuses a size, defectives or count left in its field: 0 when it is taken.
-// No count is negative, and no sample is of no units.
-int refusal(long value, int key, bool is_size) {
+// No count typed is negative (one read from the file passes untouched, so that a damaged
+// record never holds the cursor), and no sample is of no units.
+int refusal(long value, int key, bool is_size, bool typed) {
     if (stays_in_cell(key)) return 0;
-    if (value < 0) return ERR_INVALID_ENTRY;
+    if (value < 0 && typed) return ERR_INVALID_ENTRY;
     if (is_size && value == 0) return ERR_SIZE_ZERO;
     return 0;
 }
@@ -244,7 +245,7 @@ int edit_size(Grid& g, bool fresh) {
         long value = sample.size;
         bool typed = false;
         const int key = edit_value(g, ROW_SIZE, SIZE_CHARS, &value, fresh, &typed);
-        if (const int message = refusal(value, key, true)) {
+        if (const int message = refusal(value, key, true, typed)) {
             show_error(message);
             show_size(g, g.column);
             continue;
@@ -263,8 +264,9 @@ int edit_total(Grid& g, bool fresh, bool* refused) {
     int32_t& total = total_of(sample, g);
     for (;;) {
         long value = total;
-        const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh);
-        if (const int message = refusal(value, key, false)) {
+        bool typed = false;
+        const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh, &typed);
+        if (const int message = refusal(value, key, false, typed)) {
             show_error(message);
             show_total(g, g.column);
             continue;
@@ -282,8 +284,9 @@ int edit_total(Grid& g, bool fresh, bool* refused) {
 int edit_count(Grid& g, int k, bool fresh) {
     for (;;) {
         long value = current(g).defects[k];
-        const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh);
-        if (const int message = refusal(value, key, false)) {
+        bool typed = false;
+        const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh, &typed);
+        if (const int message = refusal(value, key, false, typed)) {
             show_error(message);
             show_count(g, g.column, k);
             continue;
@@ -304,9 +307,11 @@ void sum_defects(Grid& g) {
 
 // A sample that is written when its column is left holds no more defectives than its size,
 // whichever of the two was changed last; otherwise the message, and the column is not left.
-bool may_leave_column(Grid& g, bool completed) {
+// A sample left as the file gave it may go: the check is of what was typed in this column.
+bool may_leave_column(Grid& g, bool completed, const AttributesSample& entered) {
     if (grid_on_new_sample(g) && !completed) return true;  // dropped, not written
     const AttributesSample& sample = current(g);
+    if (!completed && sample.size == entered.size && sample.defectives == entered.defectives) return true;
     if (!counts_defectives(g) || sample.defectives <= sample.size) return true;
     show_error(ERR_DEFECTIVES_GT_SIZE);
     return false;
@@ -389,13 +394,14 @@ void go_up(Position& at) {
 // how the column was left.
 Move edit_sample_column(Grid& g) {
     const bool fresh = grid_on_new_sample(g);
+    const AttributesSample entered = current(g);
     Position at;
     auto past_last_row = [&] {
         return (at.step == Step::counts && at.k > g.defects);
     };
     for (;;) {
         if (past_last_row()) {
-            if (may_leave_column(g, fresh)) return leave_column(g, Move::right, fresh);
+            if (may_leave_column(g, fresh, entered)) return leave_column(g, Move::right, fresh);
             back_to_size(at);
         }
         int key = 0;
@@ -446,7 +452,7 @@ Move edit_sample_column(Grid& g) {
         if (grid_key_move(key, g, &move, &refused)) {
             if (refused) {
                 beep();
-            } else if (may_leave_column(g, false)) {
+            } else if (may_leave_column(g, false, entered)) {
                 return leave_column(g, move, false);
             } else {
                 back_to_size(at);
@@ -457,7 +463,7 @@ Move edit_sample_column(Grid& g) {
             case KEY_ENTER:
             case KEY_DOWN:
                 if (at.step == Step::total && g.defects == 0) {
-                    if (may_leave_column(g, fresh)) return leave_column(g, Move::right, fresh);
+                    if (may_leave_column(g, fresh, entered)) return leave_column(g, Move::right, fresh);
                     back_to_size(at);
                     break;
                 }
