@@ -211,12 +211,6 @@ bool stamp_automatically(Grid& g) {
     return true;
 }
 
-// Keys that leave the cursor in its cell: the grid handles them and comes back to the field.
-bool stays_in_cell(int key) {
-    return key == KEY_F1 || key == KEY_F2 || key == KEY_F3 || key == KEY_F4 || key == KEY_F7 ||
-           key == KEY_F8 || key == KEY_F9;
-}
-
 // Edits an integer of the column at `row`: the key that ended it; the value changes only when
 // one was typed (*typed tells).
 int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
@@ -235,14 +229,14 @@ int edit_size(Grid& g, bool fresh) {
         long value = sample.size;
         bool typed = false;
         const int key = edit_value(g, ROW_SIZE, SIZE_CHARS, &value, fresh, &typed);
-        if (value == 0 && !stays_in_cell(key)) {
+        if (value == 0 && !grid_key_stays_in_field(key)) {
             show_error(ERR_SIZE_ZERO);
             show_size(g, g.column);
             continue;
         }
         sample.size = saturate_int32(double(value));
         if (typed) g.a.default_size = sample.size;
-        show_size(g, g.column);
+        if (!grid_key_stays_in_field(key)) show_size(g, g.column);
         return key;
     }
 }
@@ -254,12 +248,12 @@ int edit_total(Grid& g, bool fresh, bool* refused) {
     int32_t& total = total_of(sample, g);
     long value = total;
     const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh);
-    *refused = counts_defectives(g) && value > sample.size && !stays_in_cell(key);
+    *refused = counts_defectives(g) && value > sample.size && !grid_key_stays_in_field(key);
     if (*refused)
         show_error(ERR_DEFECTIVES_GT_SIZE);
     else
         total = saturate_int32(double(value));
-    show_total(g, g.column);
+    if (*refused || !grid_key_stays_in_field(key)) show_total(g, g.column);
     return key;
 }
 
@@ -267,7 +261,7 @@ int edit_count(Grid& g, int k, bool fresh) {
     long value = current(g).defects[k];
     const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh);
     current(g).defects[k] = saturate_int32(double(value));
-    show_count(g, g.column, k);
+    if (!grid_key_stays_in_field(key)) show_count(g, g.column, k);
     return key;
 }
 
@@ -353,6 +347,7 @@ void go_up(Position& at) {
 Move edit_sample_column(Grid& g) {
     const bool fresh = grid_on_new_sample(g);
     Position at;
+    bool typed_shown = false;
     auto past_last_row = [&] {
         return (at.step == Step::counts && at.k > g.defects);
     };
@@ -369,7 +364,7 @@ Move edit_sample_column(Grid& g) {
                     continue;
                 }
                 key = edit_sample_stamp(g.column, SHAPE, &current(g).head, at.step == Step::time,
-                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS);
+                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS, &typed_shown);
                 break;
             case Step::size:
                 switch (attribute_size_step(g.chart_type, g_constant_size, g.s == 1, fresh,

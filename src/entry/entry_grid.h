@@ -69,10 +69,17 @@ void put_cell(int row, int col, int cells, const char* text);
 // midnight into the date; a previous sample without a time or a date gives the clock's.
 void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head);
 
+// The keys after which the cursor comes back to the field it was in (the help, note and
+// information windows, print screen, the toggles, the deletion mark). Across them a field
+// keeps what it shows: its value, the blank cell of a new sample, or the text typed into it.
+bool grid_key_stays_in_field(int key);
+
 // Edits the time (time_row) or the date of a column's sample until it is valid, beeping at an
-// invalid one, the cell redrawn after each try: the key of end_keys that ended it.
+// invalid one: the key of end_keys that ended it. The cell is redrawn after each try unless
+// the key stays in the field; *typed_shown tells, from one call to the next, that the field
+// still shows typed text (ENTER on it then keeps that value instead of taking the clock's).
 int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
-                      const int* end_keys);
+                      const int* end_keys, bool* typed_shown);
 
 // A copy of the text screen, for putting the empty grid back before each page.
 struct GridCopy {

@@ -186,12 +186,13 @@ bool stamp_automatically(Grid& g) {
 }
 
 // Edits the time or the date until it is valid: the key that ended it.
-int edit_stamp(Grid& g, Step step, bool fresh) {
+int edit_stamp(Grid& g, Step step, bool fresh, bool* typed_shown) {
     return edit_sample_stamp(g.column, g.shape, &current(g).head, step == Step::time,
-                             fresh ? NEW_STAMP_KEYS : STAMP_KEYS);
+                             fresh ? NEW_STAMP_KEYS : STAMP_KEYS, typed_shown);
 }
 
-// Edits reading i until it fits its slot: the key that ended it.
+// Edits reading i until it fits its slot: the key that ended it. A key that stays in the field
+// leaves it showing what it showed, or what was typed.
 int edit_reading(Grid& g, int i, bool fresh) {
     VariablesSample& sample = current(g);
     const int* keys = fresh ? NEW_READING_KEYS : READING_KEYS;
@@ -203,7 +204,7 @@ int edit_reading(Grid& g, int i, bool fresh) {
             double value = sample.values[i];
             input_real(REAL_FIELD_CHARS, &value, &end_key, keys);
             sample.values[i] = value;
-            show_reading(g, g.column, i);
+            if (!grid_key_stays_in_field(end_key)) show_reading(g, g.column, i);
             cursor_ctl(row, col, CUR_SET);
             return end_key;
         }
@@ -211,7 +212,7 @@ int edit_reading(Grid& g, int i, bool fresh) {
         input_long(reading_field_width(g.v, g.negatives), &value, &end_key, keys);
         const bool fits = reading_fits(g.v, value);
         if (fits) sample.values[i] = static_cast<double>(value);
-        show_reading(g, g.column, i);
+        if (!fits || !grid_key_stays_in_field(end_key)) show_reading(g, g.column, i);
         cursor_ctl(row, col, CUR_SET);
         if (fits) return end_key;
         show_error(ERR_INVALID_ENTRY);
@@ -240,6 +241,7 @@ Move edit_sample_column(Grid& g) {
     Step step = Step::time;
     int reading = 0;
     bool came_back_up = false;
+    bool typed_shown = false;
     for (;;) {
         int key = 0;
         if (step != Step::readings) {
@@ -249,7 +251,7 @@ Move edit_sample_column(Grid& g) {
                 reading = 0;
                 continue;
             }
-            key = edit_stamp(g, step, fresh);
+            key = edit_stamp(g, step, fresh, &typed_shown);
         } else {
             key = edit_reading(g, reading, fresh);
         }
