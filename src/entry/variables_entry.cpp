@@ -219,10 +219,21 @@ int edit_reading(Grid& g, int i, bool fresh) {
     }
 }
 
-// Leaving the column: a committed or just completed sample is written and its statistics shown.
+// The statistics a sample's readings enter: its own, and for single readings those of the
+// next moving_size - 1 samples on the page, whose moving windows hold it. 0, or -1.
+int show_statistics_from(const Grid& g, int column) {
+    long last = column;
+    if (g.n == 1) last = std::min<long>(column + g.v.moving_size - 1, grid_committed_on_page(g));
+    for (long c = column; c <= std::max<long>(last, column); ++c)
+        if (show_statistics(g, int(c)) != 0) return -1;
+    return 0;
+}
+
+// Leaving the column: a committed or just completed sample is written and the statistics it
+// enters shown.
 Move leave_column(Grid& g, Move move, bool completed) {
     if (!grid_on_new_sample(g) || completed) {
-        if (write_current(g) != 0 || show_statistics(g, g.column) != 0) return Move::fail;
+        if (write_current(g) != 0 || show_statistics_from(g, g.column) != 0) return Move::fail;
     }
     return move;
 }

@@ -206,6 +206,46 @@ TEST_F(VariablesEntry, SingleReadingsShowTheirMovingWindowFromTheFile) {
     EXPECT_EQ(stored_header().reading_count, 3);
 }
 
+// Correcting the reading of sample 3 of five single readings 4, 8, 6, 9, 3 to 1 changes the
+// moving statistics of the samples whose windows hold it; each column shows its own at once.
+TEST_F(VariablesEntry, ACorrectedReadingRedrawsTheMovingWindowsThatHoldIt) {
+    struct Case {
+        int16_t moving;
+        const char* means[3];   // samples 3, 4, 5 after the correction
+        const char* ranges[3];
+    };
+    const Case cases[] = {
+        // (4+8+1)/3, (8+1+9)/3, (1+9+3)/3; ranges 8-1, 9-1, 9-1
+        {3, {"4.3", "6.0", "4.3"}, {"7", "8", "8"}},
+        // (8+1)/2, (1+9)/2, (9+3)/2 (sample 5's window no longer holds sample 3)
+        {2, {"4.5", "5.0", "6.0"}, {"7", "8", "6"}},
+    };
+    for (const Case& c : cases) {
+        VariablesHeader v = spec(0, 1, 1, 5, c.moving);
+        Bytes bytes;
+        test::append(bytes, encode_spc_file_header(new_spc_file_header(KIND_VARIABLES)));
+        test::append(bytes, encode_variables_header(v));
+        const double readings[] = {4, 8, 6, 9, 3};
+        for (int16_t k = 1; k <= 5; ++k) {
+            const Bytes r = test::variables_record(test::head(0, k), {readings[k - 1]}, 2);
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        write_file("ABC.spc", bytes);
+        std::string mean_row, range_row;
+        test::console().on_wait = [&] {
+            mean_row = test::screen_row(20);
+            range_row = test::screen_row(21);
+        };
+        // From the new sample 6 back to sample 3, its reading typed, down past it to sample 4.
+        EXPECT_EQ(run(v, "{LEFT}{LEFT}{LEFT}{ENTER}{ENTER}1{ENTER}{F10}"), 0) << c.moving;
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t col = std::size_t(9 + (i + 2) * 9 - 1);  // columns of samples 3..5
+            EXPECT_EQ(mean_row.substr(col, 3), c.means[i]) << "moving " << c.moving << " sample " << i + 3;
+            EXPECT_EQ(range_row.substr(col, 1), c.ranges[i]) << "moving " << c.moving << " sample " << i + 3;
+        }
+    }
+}
+
 TEST_F(VariablesEntry, TheLastSampleAFileCanHoldEndsTheGrid) {
     struct Case {
         long samples;
