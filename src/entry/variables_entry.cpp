@@ -74,6 +74,45 @@ struct Grid {
 
 bool plain_reals(const VariablesHeader& v) { return v.base == 0 && v.decimals == 0; }
 
+// How a reading, a mean or a range is written: right-aligned in `width` characters with
+// `decimals`, before it is fitted to the cells of its column.
+struct NumberFormat {
+    int width, decimals;
+};
+constexpr int REAL_DECIMALS = 6, MEAN_DECIMALS = 1, WIDE_FIELD_CHARS = 9;
+
+NumberFormat reading_format(const VariablesHeader& v, bool negatives) {
+    if (plain_reals(v)) return {REAL_FIELD_CHARS, REAL_DECIMALS};
+    if (v.decimals == 0) return {WIDE_FIELD_CHARS, 0};
+    return {v.decimals + (negatives ? 1 : 0), 0};
+}
+NumberFormat mean_format(const VariablesHeader& v, bool negatives) {
+    if (plain_reals(v)) return {REAL_FIELD_CHARS, REAL_DECIMALS};
+    if (v.decimals == 0) return {WIDE_FIELD_CHARS, MEAN_DECIMALS};
+    return {v.decimals + 2 + (negatives ? 1 : 0), MEAN_DECIMALS};
+}
+NumberFormat range_format(const VariablesHeader& v) {
+    if (plain_reals(v)) return {REAL_FIELD_CHARS, REAL_DECIMALS};
+    if (v.decimals == 0) return {WIDE_FIELD_CHARS, 0};
+    return {v.decimals, 0};
+}
+
+// The cells of a sample column, between its two column lines.
+int column_cells(const VariablesHeader& v) { return variables_column_width(v) - 1; }
+
+// The number in its format, the field no wider than the column's cells; a number whose text
+// is wider than the cells even so loses decimals, down to none, so that its digits are seen
+// rather than cut off at the column line.
+void format_in_cells(const VariablesHeader& v, NumberFormat format, double value, char* text,
+                     int size) {
+    const int cells = column_cells(v);
+    const int width = std::min(format.width, cells);
+    for (int decimals = format.decimals;; --decimals) {
+        const int length = std::snprintf(text, std::size_t(size), "%*.*f", width, decimals, value);
+        if (length <= cells || decimals == 0) return;
+    }
+}
+
 long record_position(const Grid& g, long k) {
     return VARIABLES_RECORDS_OFFSET + (k - 1) * g.record_length;
 }
@@ -89,13 +128,8 @@ Window grid_frame() {
 // --- showing a column ---------------------------------------------------------------------------
 
 void show_reading(const Grid& g, int column, int i) {
-    const double value = g.samples[column - 1].values[i];
     char text[40];
-    if (plain_reals(g.v))
-        std::snprintf(text, sizeof text, "%9.6f", value);
-    else
-        std::snprintf(text, sizeof text, "%*ld", reading_field_width(g.v, g.negatives),
-                      static_cast<long>(value));
+    format_grid_reading(g.v, g.negatives, g.samples[column - 1].values[i], text, sizeof text);
     put_cell(ROW_FIRST_READING + i, column_col(g, column), g.width - 1, text);
 }
 
@@ -361,9 +395,7 @@ int variables_column_width(const VariablesHeader& v) {
 }
 
 int reading_field_width(const VariablesHeader& v, bool negatives_allowed) {
-    if (plain_reals(v)) return REAL_FIELD_CHARS;
-    if (v.decimals == 0) return 9;
-    return v.decimals + (negatives_allowed ? 1 : 0);
+    return std::min(reading_format(v, negatives_allowed).width, column_cells(v));
 }
 
 bool reading_fits(const VariablesHeader& v, long value) {
@@ -374,24 +406,18 @@ bool reading_fits(const VariablesHeader& v, long value) {
     }
 }
 
+void format_grid_reading(const VariablesHeader& v, bool negatives_allowed, double reading,
+                         char* text, int size) {
+    format_in_cells(v, reading_format(v, negatives_allowed), reading, text, size);
+}
+
 void format_grid_mean(const VariablesHeader& v, bool negatives_allowed, double mean, char* text,
                       int size) {
-    if (plain_reals(v))
-        std::snprintf(text, std::size_t(size), "%9.6f", mean);
-    else if (v.decimals == 0)
-        std::snprintf(text, std::size_t(size), "%9.1f", mean);
-    else
-        std::snprintf(text, std::size_t(size), "%*.1f", v.decimals + 2 + (negatives_allowed ? 1 : 0),
-                      mean);
+    format_in_cells(v, mean_format(v, negatives_allowed), mean, text, size);
 }
 
 void format_grid_range(const VariablesHeader& v, double range, char* text, int size) {
-    if (plain_reals(v))
-        std::snprintf(text, std::size_t(size), "%9.6f", range);
-    else if (v.decimals == 0)
-        std::snprintf(text, std::size_t(size), "%9.0f", range);
-    else
-        std::snprintf(text, std::size_t(size), "%*.0f", int(v.decimals), range);
+    format_in_cells(v, range_format(v), range, text, size);
 }
 
 int enter_variables_data(pc::DosFile* file, const SpcFileHeader& header,
