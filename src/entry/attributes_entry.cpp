@@ -347,7 +347,7 @@ void go_up(Position& at) {
 Move edit_sample_column(Grid& g) {
     const bool fresh = grid_on_new_sample(g);
     Position at;
-    bool typed_shown = false;
+    StampShown shown = StampShown::value;
     auto past_last_row = [&] {
         return (at.step == Step::counts && at.k > g.defects);
     };
@@ -364,7 +364,7 @@ Move edit_sample_column(Grid& g) {
                     continue;
                 }
                 key = edit_sample_stamp(g.column, SHAPE, &current(g).head, at.step == Step::time,
-                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS, &typed_shown);
+                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS, &shown);
                 break;
             case Step::size:
                 switch (attribute_size_step(g.chart_type, g_constant_size, g.s == 1, fresh,

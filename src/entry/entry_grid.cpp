@@ -232,25 +232,28 @@ bool grid_key_stays_in_field(int key) {
 }
 
 int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
-                      const int* end_keys, bool* typed_shown) {
-    assert(head && end_keys && typed_shown);
+                      const int* end_keys, StampShown* shown) {
+    assert(head && end_keys && shown);
     const int row = time_row ? GRID_ROW_TIME : GRID_ROW_DATE, col = grid_column_col(column, shape);
     for (;;) {
         cursor_ctl(row, col, CUR_SET);
         const SampleHead before = *head;
         int end_key = 0;
         bool typed = false;
-        const int valid = time_row ? input_time(&head->time, &end_key, end_keys, &typed)
-                                   : input_date(&head->date, &end_key, end_keys, &typed);
-        if (!typed && *typed_shown && end_key == KEY_ENTER) *head = before;
+        int valid = time_row ? input_time(&head->time, &end_key, end_keys, &typed)
+                             : input_date(&head->date, &end_key, end_keys, &typed);
+        if (!typed && *shown != StampShown::value) {
+            *head = before;
+            valid = *shown == StampShown::typed ? 0 : -1;
+        }
         // The keys that end a field act at the field: the note box and the information
         // window go beside it.
-        if (valid == 0 && grid_key_stays_in_field(end_key)) {
-            *typed_shown = *typed_shown || typed;
+        if (grid_key_stays_in_field(end_key)) {
+            if (typed) *shown = valid == 0 ? StampShown::typed : StampShown::typed_invalid;
             cursor_ctl(row, col, CUR_SET);
             return end_key;
         }
-        *typed_shown = false;
+        *shown = StampShown::value;
         if (time_row)
             show_sample_time(column, shape, *head);
         else

@@ -74,12 +74,17 @@ void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head)
 // keeps what it shows: its value, the blank cell of a new sample, or the text typed into it.
 bool grid_key_stays_in_field(int key);
 
+// What a time or date field shows from one call of edit_sample_stamp to the next: its value,
+// or text typed into it before a key that stays in the field, valid or not. Until something
+// else is typed that text is the field's input.
+enum class StampShown { value, typed, typed_invalid };
+
 // Edits the time (time_row) or the date of a column's sample until it is valid, beeping at an
 // invalid one: the key of end_keys that ended it. The cell is redrawn after each try unless
-// the key stays in the field; *typed_shown tells, from one call to the next, that the field
-// still shows typed text (ENTER on it then keeps that value instead of taking the clock's).
+// the key stays in the field (then *shown tells what it still shows); ENTER on typed text
+// still shown takes that text, not the clock's time or date.
 int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
-                      const int* end_keys, bool* typed_shown);
+                      const int* end_keys, StampShown* shown);
 
 // A copy of the text screen, for putting the empty grid back before each page.
 struct GridCopy {

@@ -220,9 +220,9 @@ bool stamp_automatically(Grid& g) {
 }
 
 // Edits the time or the date until it is valid: the key that ended it.
-int edit_stamp(Grid& g, Step step, bool fresh, bool* typed_shown) {
+int edit_stamp(Grid& g, Step step, bool fresh, StampShown* shown) {
     return edit_sample_stamp(g.column, g.shape, &current(g).head, step == Step::time,
-                             fresh ? NEW_STAMP_KEYS : STAMP_KEYS, typed_shown);
+                             fresh ? NEW_STAMP_KEYS : STAMP_KEYS, shown);
 }
 
 // Edits reading i until it fits its slot: the key that ended it. A key that stays in the field
@@ -286,7 +286,7 @@ Move edit_sample_column(Grid& g) {
     Step step = Step::time;
     int reading = 0;
     bool came_back_up = false;
-    bool typed_shown = false;
+    StampShown shown = StampShown::value;
     for (;;) {
         int key = 0;
         if (step != Step::readings) {
@@ -296,7 +296,7 @@ Move edit_sample_column(Grid& g) {
                 reading = 0;
                 continue;
             }
-            key = edit_stamp(g, step, fresh, &typed_shown);
+            key = edit_stamp(g, step, fresh, &shown);
         } else {
             key = edit_reading(g, reading, fresh);
         }

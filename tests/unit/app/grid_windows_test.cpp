@@ -93,11 +93,13 @@ public:
             screens[test::console().keys.size()] = whole_screen();
         };
     }
-    void expect_screen_kept(const std::string& what) {
-        ASSERT_TRUE(screens.count(tail_keys + 1) && screens.count(tail_keys) && screens.count(1))
+    // The screen as the first key of the tail was read and as the key `last` keys before the
+    // end was (F10 for 1); the window was seen in between.
+    void expect_screen_kept(const std::string& what, std::size_t last = 1) {
+        ASSERT_TRUE(screens.count(tail_keys + 1) && screens.count(tail_keys) && screens.count(last))
             << what;
         const std::string& before = screens[tail_keys + 1];
-        const std::string& after = screens[1];
+        const std::string& after = screens[last];
         EXPECT_FALSE(screens[tail_keys] == before) << what << ": the window was not shown";
         EXPECT_TRUE(before == after) << what << ": first difference at "
                                      << first_difference(before, after);
@@ -228,4 +230,28 @@ TEST_F(GridWindows, WhatWasTypedSurvivesTheWindow) {
     }
 }
 
+// A time or date that does not exist, typed before a window, is still there after it and is
+// refused with the bell when ENTER would take it.
+TEST_F(GridWindows, InvalidTextTypedBeforeAWindowIsRefusedAfterIt) {
+    struct Case {
+        const char* what;
+        bool variables;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {"variables time", true, "25:00"},
+        {"variables date", true, "{ENTER}13/1/89"},
+        {"attributes date", false, "{ENTER}2/30/89"},
+    };
+    for (const Case& c : cases)
+        for (const WindowKey& key : WINDOW_KEYS) {
+            const std::string what = std::string(c.what) + ", " + key.name;
+            test::console().bells = 0;
+            const std::string tail = std::string(key.keys) + "{ENTER}";
+            EXPECT_EQ(c.variables ? run_variables(c.prefix, tail) : run_attributes(c.prefix, tail), 0)
+                << what;
+            expect_screen_kept(what, 2);  // as ENTER is read
+            EXPECT_EQ(test::console().bells, 1) << what;
+        }
+}
 }  // namespace
