@@ -85,6 +85,9 @@ bool read_bytes(pc::DosFile* file, std::array<uint8_t, N>& bytes, long position)
     return read_block(file, bytes.data(), N, position, 1) == 0;
 }
 
+// A variables file is marked 1 or -1.
+int kind_of_mark(int mark) { return mark == KIND_PARETO ? KIND_PARETO : std::abs(mark); }
+
 int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
     if (kind == KIND_VARIABLES) {
         VariablesHeaderBytes bytes;
@@ -208,7 +211,19 @@ int read_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
         return -1;
     }
     headers.file = common;
-    return mark == KIND_PARETO ? KIND_PARETO : std::abs(mark);
+    return kind_of_mark(mark);
+}
+
+int probe_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers) {
+    SpcFileHeaderBytes bytes;
+    if (!read_bytes(file, bytes, 0)) return -1;
+    DataFileHeaders read{};
+    read.file = decode_spc_file_header(bytes);
+    if (!kind_accepts(kind, read.file.type_mark)) return -1;
+    const int found = kind_of_mark(read.file.type_mark);
+    if (read_checked_kind_header(file, found, read) != 0) return -1;
+    headers = read;
+    return found;
 }
 
 int read_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {

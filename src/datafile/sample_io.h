@@ -52,6 +52,9 @@ constexpr int KIND_WITH_SAMPLES = 0;
 // moving_size outside 2..10, a defect_count outside 0..10, an entry_count outside
 // 0..36). Only reads: the file is never changed.
 int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
+// The same checks without a word, for a search that passes over the files it cannot use: the
+// file's kind, or -1 (headers left alone).
+int probe_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
 // The two steps of it, for a caller that asks a question between them: the common header with
 // the kind check (the kind found, or -1 after "SPC file read error." or "Wrong type of SPC
 // File."; only headers.file is set), then the kind header with its checks (0, or -1 after

@@ -221,7 +221,16 @@ int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
     return end_key;
 }
 
-// The size of the sample until it is not 0; a size typed becomes the default size of new
+// The message that refuses a size, defectives or count left in its field: 0 when it is taken.
+// No count is negative, and no sample is of no units.
+int refusal(long value, int key, bool is_size) {
+    if (grid_key_stays_in_field(key)) return 0;
+    if (value < 0) return ERR_INVALID_ENTRY;
+    if (is_size && value == 0) return ERR_SIZE_ZERO;
+    return 0;
+}
+
+// The size of the sample until it is above 0; a size typed becomes the default size of new
 // samples.
 int edit_size(Grid& g, bool fresh) {
     AttributesSample& sample = current(g);
@@ -229,8 +238,8 @@ int edit_size(Grid& g, bool fresh) {
         long value = sample.size;
         bool typed = false;
         const int key = edit_value(g, ROW_SIZE, SIZE_CHARS, &value, fresh, &typed);
-        if (value == 0 && !grid_key_stays_in_field(key)) {
-            show_error(ERR_SIZE_ZERO);
+        if (const int message = refusal(value, key, true)) {
+            show_error(message);
             show_size(g, g.column);
             continue;
         }
@@ -241,38 +250,60 @@ int edit_size(Grid& g, bool fresh) {
     }
 }
 
-// The defectives (p, np) or the defects (c, u). Defectives above the size are refused: the
-// value is put back and *refused set, for the cursor to go back to the size.
+// The defectives (p, np) or the defects (c, u), until not negative. Defectives above the size
+// are refused: the value is put back and *refused set, for the cursor to go back to the size.
 int edit_total(Grid& g, bool fresh, bool* refused) {
     AttributesSample& sample = current(g);
     int32_t& total = total_of(sample, g);
-    long value = total;
-    const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh);
-    *refused = counts_defectives(g) && value > sample.size && !grid_key_stays_in_field(key);
-    if (*refused)
-        show_error(ERR_DEFECTIVES_GT_SIZE);
-    else
-        total = saturate_int32(double(value));
-    if (*refused || !grid_key_stays_in_field(key)) show_total(g, g.column);
-    return key;
+    for (;;) {
+        long value = total;
+        const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh);
+        if (const int message = refusal(value, key, false)) {
+            show_error(message);
+            show_total(g, g.column);
+            continue;
+        }
+        *refused = counts_defectives(g) && value > sample.size && !grid_key_stays_in_field(key);
+        if (*refused)
+            show_error(ERR_DEFECTIVES_GT_SIZE);
+        else
+            total = saturate_int32(double(value));
+        if (*refused || !grid_key_stays_in_field(key)) show_total(g, g.column);
+        return key;
+    }
 }
 
 int edit_count(Grid& g, int k, bool fresh) {
-    long value = current(g).defects[k];
-    const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh);
-    current(g).defects[k] = saturate_int32(double(value));
-    if (!grid_key_stays_in_field(key)) show_count(g, g.column, k);
-    return key;
+    for (;;) {
+        long value = current(g).defects[k];
+        const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh);
+        if (const int message = refusal(value, key, false)) {
+            show_error(message);
+            show_count(g, g.column, k);
+            continue;
+        }
+        current(g).defects[k] = saturate_int32(double(value));
+        if (!grid_key_stays_in_field(key)) show_count(g, g.column, k);
+        return key;
+    }
 }
 
 // With defect names the defects of a sample are their sum.
 void sum_defects(Grid& g) {
     if (g.defects == 0) return;
     AttributesSample& sample = current(g);
-    int64_t sum = 0;
-    for (int k = 1; k <= g.defects; ++k) sum += sample.defects[k];
-    sample.defects[0] = saturate_int32(double(sum));
+    sample.defects[0] = defects_total(sample, g.defects);
     if (!counts_defectives(g)) show_total(g, g.column);
+}
+
+// A sample that is written when its column is left holds no more defectives than its size,
+// whichever of the two was changed last; otherwise the message, and the column is not left.
+bool may_leave_column(Grid& g, bool completed) {
+    if (grid_on_new_sample(g) && !completed) return true;  // dropped, not written
+    const AttributesSample& sample = current(g);
+    if (!counts_defectives(g) || sample.defectives <= sample.size) return true;
+    show_error(ERR_DEFECTIVES_GT_SIZE);
+    return false;
 }
 
 // Leaving the column: a committed or just completed sample is written.
@@ -325,6 +356,12 @@ void go_down(Position& at) {
     }
 }
 
+// Back to the size, as after defectives above it.
+void back_to_size(Position& at) {
+    at.step = Step::size;
+    at.downward = true;
+}
+
 void go_up(Position& at) {
     at.downward = false;
     switch (at.step) {
@@ -352,7 +389,10 @@ Move edit_sample_column(Grid& g) {
         return (at.step == Step::counts && at.k > g.defects);
     };
     for (;;) {
-        if (past_last_row()) return leave_column(g, Move::right, fresh);
+        if (past_last_row()) {
+            if (may_leave_column(g, fresh)) return leave_column(g, Move::right, fresh);
+            back_to_size(at);
+        }
         int key = 0;
         switch (at.step) {
             case Step::time:
@@ -389,8 +429,7 @@ Move edit_sample_column(Grid& g) {
                 bool refused = false;
                 key = edit_total(g, fresh, &refused);
                 if (refused) {
-                    at.step = Step::size;
-                    at.downward = true;
+                    back_to_size(at);
                     continue;
                 }
                 break;
@@ -400,15 +439,23 @@ Move edit_sample_column(Grid& g) {
         GridMove move = GridMove::fail;
         bool refused = false;
         if (grid_key_move(key, g, &move, &refused)) {
-            if (!refused) return leave_column(g, move, false);
-            beep();
+            if (refused) {
+                beep();
+            } else if (may_leave_column(g, false)) {
+                return leave_column(g, move, false);
+            } else {
+                back_to_size(at);
+            }
             continue;
         }
         switch (key) {
             case KEY_ENTER:
             case KEY_DOWN:
-                if (at.step == Step::total && g.defects == 0)
-                    return leave_column(g, Move::right, fresh);
+                if (at.step == Step::total && g.defects == 0) {
+                    if (may_leave_column(g, fresh)) return leave_column(g, Move::right, fresh);
+                    back_to_size(at);
+                    break;
+                }
                 go_down(at);
                 break;
             case KEY_UP: go_up(at); break;
