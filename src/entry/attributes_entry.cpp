@@ -211,12 +211,6 @@ bool stamp_automatically(Grid& g) {
     return true;
 }
 
-// Keys that leave the cursor in its cell: the grid handles them and comes back to the field.
-bool stays_in_cell(int key) {
-    return key == KEY_F1 || key == KEY_F2 || key == KEY_F3 || key == KEY_F4 || key == KEY_F7 ||
-           key == KEY_F8 || key == KEY_F9;
-}
-
 // Edits an integer of the column at `row`: the key that ended it; the value changes only when
 // one was typed (*typed tells).
 int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
@@ -231,7 +225,7 @@ int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
 // No count typed is negative (one read from the file passes untouched, so that a damaged
 // record never holds the cursor), and no sample is of no units.
 int refusal(long value, int key, bool is_size, bool typed) {
-    if (stays_in_cell(key)) return 0;
+    if (grid_key_stays_in_field(key)) return 0;
     if (value < 0 && typed) return ERR_INVALID_ENTRY;
     if (is_size && value == 0) return ERR_SIZE_ZERO;
     return 0;
@@ -252,7 +246,7 @@ int edit_size(Grid& g, bool fresh) {
         }
         sample.size = saturate_int32(double(value));
         if (typed) g.a.default_size = sample.size;
-        show_size(g, g.column);
+        if (!grid_key_stays_in_field(key)) show_size(g, g.column);
         return key;
     }
 }
@@ -271,12 +265,12 @@ int edit_total(Grid& g, bool fresh, bool* refused) {
             show_total(g, g.column);
             continue;
         }
-        *refused = counts_defectives(g) && value > sample.size && !stays_in_cell(key);
+        *refused = counts_defectives(g) && value > sample.size && !grid_key_stays_in_field(key);
         if (*refused)
             show_error(ERR_DEFECTIVES_GT_SIZE);
         else
             total = saturate_int32(double(value));
-        show_total(g, g.column);
+        if (*refused || !grid_key_stays_in_field(key)) show_total(g, g.column);
         return key;
     }
 }
@@ -292,7 +286,7 @@ int edit_count(Grid& g, int k, bool fresh) {
             continue;
         }
         current(g).defects[k] = saturate_int32(double(value));
-        show_count(g, g.column, k);
+        if (!grid_key_stays_in_field(key)) show_count(g, g.column, k);
         return key;
     }
 }
@@ -396,6 +390,7 @@ Move edit_sample_column(Grid& g) {
     const bool fresh = grid_on_new_sample(g);
     const AttributesSample entered = current(g);
     Position at;
+    StampShown shown = StampShown::value;
     auto past_last_row = [&] {
         return (at.step == Step::counts && at.k > g.defects);
     };
@@ -415,7 +410,7 @@ Move edit_sample_column(Grid& g) {
                     continue;
                 }
                 key = edit_sample_stamp(g.column, SHAPE, &current(g).head, at.step == Step::time,
-                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS);
+                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS, &shown);
                 break;
             case Step::size:
                 switch (attribute_size_step(g.chart_type, g_constant_size, g.s == 1, fresh,

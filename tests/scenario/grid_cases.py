@@ -142,9 +142,22 @@ def notes():
     write("grid_notes", "expected-files", "NOTES.not", note_file(["Gauge check", "Tool change"]))
 
 
+def moving_correction():
+    """Single readings with a moving size of 3: correcting sample 3 from 8 to 4 changes the
+    moving means of samples 3, 4 and 5 from 6.3, 7.0, 6.3 to 5.0, 5.7, 5.0."""
+    start = DataFile(0, 1, 1, moving=3)
+    for reading in (5, 6, 8, 7, 4):
+        start.add([reading])
+    end = start.copy()
+    end.samples[2] = (0, (8, 0, 0), (3, 14, 1989), [4])
+    write("grid_moving_correction", "files", "MOVE.spc", start.bytes())
+    write("grid_moving_correction", "expected-files", "MOVE.spc", end.bytes())
+
+
 if __name__ == "__main__":
     page_two()
     insert_with_negatives()
     real_readings()
     auto_midnight()
     notes()
+    moving_correction()
