@@ -181,8 +181,13 @@ bool write_pdf(const std::vector<Page>& pages, const std::string& path, std::str
     return false;
 }
 
-bool render_capture(int printer_type, const std::string& capture_path, const std::string& pdf_path, std::string& error) {
+bool render_capture(int printer_type, const std::string& capture_path, long from, const std::string& pdf_path,
+                    std::string& error) {
     std::FILE* in = std::fopen(capture_path.c_str(), "rb");
+    if (in && std::fseek(in, from, SEEK_SET) != 0) {
+        std::fclose(in);
+        in = nullptr;
+    }
     if (!in) {
         error = system_error("cannot read " + capture_path, errno);
         return false;
