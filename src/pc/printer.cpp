@@ -23,6 +23,8 @@ namespace pc {
 namespace {
 
 constexpr char PIPE_MARK = '|';
+// Printer bytes between two looks at whether the display is due to be shown.
+constexpr long BYTES_PER_DISPLAY_TICK = 256;
 
 struct Printer {
     std::string destination;
@@ -143,7 +145,8 @@ void printer_reset(const MachineConfig& config) {
 }
 
 int printer_write_byte(uint8_t byte) {
-    display_tick();
+    // Asking the clock at each of a printed chart's million bytes took longer than sending them.
+    if (g_printer.bytes_offered % BYTES_PER_DISPLAY_TICK == 0) display_tick();
     const bool made_to_fail = ++g_printer.bytes_offered == g_printer.fail_byte;
     const int error = made_to_fail ? DOSERR_WRITE_FAULT : printer_put(byte);
     if (error == DOSERR_NONE) return 0;

@@ -197,6 +197,38 @@ TEST_P(EachPrinter, OnePixelAndAFullRow) {
     }
 }
 
+// A printout of several sheets, a chart, a page of text, another chart: as many PDF pages,
+// in order, each chart's dots where its own bitmap puts them and nowhere else.
+TEST_P(EachPrinter, SheetsOfAPrintoutInOrder) {
+    const int type = GetParam();
+    auto first = std::make_unique<PrinterBitmap>(), second = std::make_unique<PrinterBitmap>();
+    std::memset(first->bytes, 0, sizeof first->bytes);
+    std::memset(second->bytes, 0, sizeof second->bytes);
+    bitmap_line(0, 20, BITMAP_WIDTH - 1, 380, first.get());
+    bitmap_line(300, 0, 300, BITMAP_HEIGHT - 1, second.get());
+    bitmap_pixel(639, 419, second.get());
+    start();
+    ASSERT_EQ(print_graphics(type, first.get()), 0);
+    ASSERT_EQ(printer_put_char(12), 0);
+    ASSERT_EQ(printer_put_string("BETWEEN THE CHARTS\n"), 0);
+    ASSERT_EQ(printer_put_char(12), 0);
+    ASSERT_EQ(print_graphics(type, second.get()), 0);
+    ASSERT_EQ(printer_put_char(12), 0);
+    ASSERT_EQ(pc::printer_end_job(), 0);
+    ASSERT_EQ(page_count(pdf), 3) << "printer " << type;
+
+    const int dpi = dpi_for(type);
+    const std::pair<int, const PrinterBitmap*> charts[] = {{1, first.get()}, {3, second.get()}};
+    for (const auto& [sheet, bmp] : charts) {
+        const Raster page = rasterise(pdf, sheet, dpi);
+        Expected expected(dpi, 17 * dpi / 2, 11 * dpi);
+        for (const test::PaperDot& dot : test::expected_dots(type, *bmp)) expected.add(dot.x, dot.y, dot.width, dot.height, INK);
+        std::string where;
+        EXPECT_EQ(mismatches(page, expected, where), 0) << "printer " << type << " sheet " << sheet << where;
+    }
+    EXPECT_NE(pdf_text(pdf).find("BETWEEN THE CHARTS"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Printers, EachPrinter,
                          ::testing::Values(GFX_PRINTER_IBM, GFX_PRINTER_EPSON_FX, GFX_PRINTER_EPSON_LQ,
                                            GFX_PRINTER_LASERJET));
