@@ -102,6 +102,8 @@ void run_job(FileJob& state) {
         default:
             assert(false && "a job the menus do not offer");
     }
+    // The printer's failures are told when the program ends.
+    if (state.output == DEST_PRINTER) pc::printer_end_job();
 }
 
 struct JobTitle {
