@@ -14,3 +14,7 @@ void note_box_place(int row, int col, int* top, int* left);
 // note's number (negative when `note` was, so that a deleted sample stays deleted) when one was
 // written, 0 when nothing was written or after a failure (reported once).
 int edit_note(int note);
+// The note box of a chart screen: shows the note of a sample whose note word is `note` until a
+// key is pressed, whatever the video mode (the Hercules graphics page answers mode 7, as the
+// monochrome text mode does), and writes nothing: no note is changed or made, no file created.
+void show_note(int note);
