@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pdf_renderer.h"
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"
 #include "pc/dos.h"
@@ -156,6 +157,7 @@ protected:
         fs::remove(dir / "out.prn");
         pc::MachineConfig config;
         config.printer = pdf.string();
+        test::provide_pdf_renderer();
         test::fresh_machine(config);
         set_video_mode(3);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devices_fixture.h"
+#include "support/pdf_renderer.h"
 #include "pc/dos.h"
 #include "pc/video.h"
 
@@ -18,6 +19,7 @@ protected:
     void start_printer(const std::string& destination) {
         pc::MachineConfig config;
         config.printer = destination;
+        test::provide_pdf_renderer();
         start(config);
     }
     static void print(const std::string& bytes) {
