@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "datafile/block_io.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
 #include "ui/messages.h"
 
@@ -85,19 +86,37 @@ bool read_bytes(pc::DosFile* file, std::array<uint8_t, N>& bytes, long position)
     return read_block(file, bytes.data(), N, position, 1) == 0;
 }
 
+// The file holds every record its count claims (a file cut short, by a copy or a crash, is
+// never read or extended as if the missing records were there).
+bool holds_counted_records(pc::DosFile* file, long records_end) {
+    const long length = pc::dos_file_length(file);
+    return length >= 0 && length >= records_end;
+}
+
 int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
     if (kind == KIND_VARIABLES) {
         VariablesHeaderBytes bytes;
         if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
         headers.variables = decode_variables_header(bytes);
-        return readable_variables_header(headers.variables) ? 0 : -1;
+        const VariablesHeader& header = headers.variables;
+        return readable_variables_header(header) &&
+                       holds_counted_records(file, variables_record_position(header, 1) +
+                                                       long(header.reading_count / header.sample_size) *
+                                                           variables_record_length(header))
+                   ? 0
+                   : -1;
     }
     if (kind == KIND_ATTRIBUTES) {
         AttributesHeaderBytes bytes;
         if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
         headers.attributes = decode_attributes_header(bytes);
         const int defects = headers.attributes.defect_count;
-        return defects >= 0 && defects <= MAX_DEFECTS ? 0 : -1;
+        return defects >= 0 && defects <= MAX_DEFECTS &&
+                       holds_counted_records(file, attributes_record_position(1) +
+                                                       long(headers.attributes.group_count) *
+                                                           ATTRIBUTES_SAMPLE_SIZE)
+                   ? 0
+                   : -1;
     }
     assert(kind == KIND_PARETO);
     ParetoBlockBytes bytes;

@@ -43,10 +43,15 @@ VariablesHeader variables_spec(int sample_size, int groups) {
     return h;
 }
 
+// The headers, and as many records (zeros) as they count: the set-up screens never read them,
+// but a file shorter than its count is refused.
 Bytes variables_file(const VariablesHeader& h, int type_mark = 1) {
     Bytes bytes;
     test::append(bytes, encode_spc_file_header(new_spc_file_header(type_mark)));
     test::append(bytes, encode_variables_header(h));
+    if (h.sample_size >= 1)
+        bytes.resize(bytes.size() + std::size_t(h.reading_count / h.sample_size) *
+                                        std::size_t(variables_record_length(h)));
     return bytes;
 }
 
@@ -54,6 +59,7 @@ Bytes attributes_file(const AttributesHeader& h) {
     Bytes bytes;
     test::append(bytes, encode_spc_file_header(new_spc_file_header(2)));
     test::append(bytes, encode_attributes_header(h));
+    bytes.resize(bytes.size() + std::size_t(h.group_count) * ATTRIBUTES_SAMPLE_SIZE);
     return bytes;
 }
 

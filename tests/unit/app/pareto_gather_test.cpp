@@ -112,10 +112,11 @@ TEST_F(ParetoGather, DamagedFilesAreSkippedWithOneMessageEach) {
     wrong_count[482 + 8] = 12;  // defect_count beyond ten
     write_file("A.SPC", wrong_count);
     write_file("B.SPC", Bytes(100, 0x02));  // a header cut short
-    // Five samples said, two there: the two count, then the file ends.
+    // Five samples said, two there: a file shorter than its count gives nothing.
     write_file("C.SPC", test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}, {date(3, 6), {1}}}, 5));
-    EXPECT_EQ(gather("  y "), 1);  // a key after each message
-    EXPECT_EQ(quantity(0), 8);
+    write_file("D.SPC", test::attributes_file_with({"Crack"}, {{date(3, 5), {6}}}));
+    EXPECT_EQ(gather("   y"), 1);  // a key after each message
+    EXPECT_EQ(quantity(0), 6);
     EXPECT_EQ(messages, (std::vector<std::string>{"SPC file read error.", "SPC file read error.",
                                                   "SPC file read error."}));
 }
