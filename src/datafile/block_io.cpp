@@ -28,3 +28,12 @@ int write_block(pc::DosFile* file, const void* buffer, std::size_t item_size, lo
     }
     return 0;
 }
+
+int commit_writes(pc::DosFile* file) {
+    pc::dos_clear_critical_error();
+    if (pc::dos_commit(file) != 0) {
+        show_error(ERR_WRITE);
+        return -1;
+    }
+    return 0;
+}

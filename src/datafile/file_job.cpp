@@ -189,7 +189,8 @@ HeaderBytes header_bytes(const FileJob& state) {
 // replacement is put in place), and is opened for the job. 0, or -1 after the one message.
 int save_headers(FileJob& state) {
     const HeaderBytes bytes = header_bytes(state);
-    if (!state.file_is_new) return write_block(state.file, bytes.data(), bytes.size(), 0, 1);
+    if (!state.file_is_new)
+        return write_block(state.file, bytes.data(), bytes.size(), 0, 1) == 0 ? commit_writes(state.file) : -1;
     pc::DosFile* replacement = state.file;
     state.file = nullptr;
     if (write_block(replacement, bytes.data(), bytes.size(), 0, 1) != 0) {
@@ -205,10 +206,12 @@ int save_headers(FileJob& state) {
     return 0;
 }
 
-// Closes the data file after a save; a failing close may have lost what was written, and is
-// reported unless the save has already reported its failure.
+// Closes the data file after a save, its last writes flushed; a failing flush or close may
+// have lost what was written, and is reported unless the save has already reported its failure.
 void close_saved_file(FileJob& state, bool report) {
-    if (state.file && pc::dos_close(state.file) != 0 && report) show_error(ERR_WRITE);
+    if (!state.file) return;
+    const bool flushed = pc::dos_commit(state.file) == 0;
+    if ((pc::dos_close(state.file) != 0 || !flushed) && report) show_error(ERR_WRITE);
     state.file = nullptr;
 }
 
@@ -476,8 +479,10 @@ int run_file_job(int kind, int job, int output) {
                     const HeaderBytes before = kind_header_bytes(state);
                     run_job(state);
                     const HeaderBytes after = kind_header_bytes(state);
+                    // The records the job wrote reach the disk before the count over them.
                     if (after != before)
-                        saved = write_block(state.file, after.data(), after.size(),
+                        saved = commit_writes(state.file) == 0 &&
+                                write_block(state.file, after.data(), after.size(),
                                             KIND_HEADER_OFFSET, 1) == 0;
                 }
                 close_saved_file(state, saved);

@@ -69,6 +69,10 @@ void dos_close_all();
 // temporary file is removed. nullptr or -1 with the error code set.
 DosFile* dos_open_replacement(const std::string& dos_name);
 int dos_commit_replacement(DosFile* file);
+// The replacement of an open file's whole contents (the file's own name, links followed): once
+// committed, `file` reads and writes the new file in the old one's place; until then, and when
+// the commit fails, it is the old file, untouched.
+DosFile* dos_open_replacement_of(DosFile* file);
 void dos_discard_replacement(DosFile* file);
 // Seek to an absolute position; -1 on failure.
 int dos_seek(DosFile* file, long position);
@@ -80,7 +84,8 @@ long dos_read(DosFile* file, void* buffer, long bytes);
 // With VARDEK_FAIL_WRITE=N the N-th write, flush (dos_commit), close of a file written to, or
 // rename since power-on fails as on a full disk: error 39 with the critical-error flag set.
 long dos_write(DosFile* file, const void* buffer, long bytes);
-// Flushes the file's data to the disk; -1 on failure.
+// Flushes the file's data to the disk (nothing to do when nothing was written since the last
+// flush); -1 on failure.
 int dos_commit(DosFile* file);
 // Text mode line read, like fgets: at most size - 1 characters, up to and including a newline;
 // false at the end of the file with nothing read.

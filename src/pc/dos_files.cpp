@@ -28,9 +28,14 @@ struct DosFile {
     bool text = false;
     int drive = 0;         // 0 = A:, for the device information word
     bool written = false;  // since it was opened
+    bool unflushed = false;  // written since it was opened or last flushed
+    std::string host_path;   // as it was opened
     // A replacement (dos_open_replacement): the temporary file this handle writes, and the
     // file it is renamed over when committed. Empty for every other file.
     std::string temporary_path, replaced_path;
+    // A replacement of an open file's contents (dos_open_replacement_of): the handle that reads
+    // and writes the new file once the replacement is committed.
+    DosFile* successor_of = nullptr;
     // Read-ahead of the reads, as a disk buffer: the file's bytes from ahead_origin, of which
     // ahead_start are taken; the host file position is at the buffer's end. A seek inside the
     // buffer moves in it; every other operation gives back what is unread first, so the host
@@ -217,6 +222,7 @@ DosFile* open_host(const std::string& host_path, OpenMode mode, bool text, int d
     }
     auto file = std::make_unique<DosFile>();
     file->fd = fd;
+    file->host_path = host_path;
     file->text = text;
     file->drive = drive;
     succeed();
@@ -259,13 +265,16 @@ int close_handle(DosFile* file) {
     return 0;
 }
 
-int flush_handle(DosFile* file) {
+// A flush of a file's data (and of its length, which a reader needs to find it); the
+// replacement's commit flushes the whole file, as it is about to become the file.
+int flush_handle(DosFile* file, bool whole_file) {
     if (file->device) return 0;
     if (injected_write_failure()) return -1;
-    if (fsync(file->fd) != 0) {
+    if ((whole_file ? fsync(file->fd) : fdatasync(file->fd)) != 0) {
         dos_fail_errno(errno, IoKind::write);
         return -1;
     }
+    file->unflushed = false;
     return 0;
 }
 
@@ -381,9 +390,10 @@ void dos_close_all() {
 
 // --- files replaced whole -----------------------------------------------------------------------
 
-DosFile* dos_open_replacement(const std::string& dos_name) {
-    std::string host_path;
-    if (!host_path_for(dos_name, host_path)) return nullptr;
+namespace {
+
+// The replacement of the file at host_path (links followed already).
+DosFile* open_replacement_at(const std::string& host_path, int drive) {
     struct stat old {};
     const bool old_exists = stat(host_path.c_str(), &old) == 0;
     if (old_exists && !S_ISREG(old.st_mode)) {
@@ -391,7 +401,7 @@ DosFile* dos_open_replacement(const std::string& dos_name) {
         return nullptr;
     }
     const std::string temporary = temporary_path_for(host_path);
-    DosFile* file = open_host(temporary, OpenMode::create, false, drive_of(dos_name));
+    DosFile* file = open_host(temporary, OpenMode::create, false, drive);
     if (!file) return nullptr;
     // The new file keeps the old one's permissions; a failure leaves the default ones.
     if (old_exists) (void)fchmod(file->fd, old.st_mode & 07777);
@@ -400,12 +410,50 @@ DosFile* dos_open_replacement(const std::string& dos_name) {
     return file;
 }
 
+// After the rename: the open handle reads and writes the new file (the replacement's host
+// file, opened to read and write), and the replacement's handle is gone. The old file is no
+// longer anyone's name, so closing it loses nothing.
+void hand_over(DosFile* replacement, DosFile* successor) {
+    const int old_fd = successor->fd;
+    successor->fd = replacement->fd;
+    successor->ahead_start = successor->ahead_end = 0;
+    successor->written = true;
+    successor->unflushed = false;
+    std::erase_if(g_open_files, [replacement](const auto& open) { return open.get() == replacement; });
+    close(old_fd);
+}
+
+}  // namespace
+
+DosFile* dos_open_replacement(const std::string& dos_name) {
+    std::string named_path;
+    if (!host_path_for(dos_name, named_path)) return nullptr;
+    return open_replacement_at(named_path, drive_of(dos_name));
+}
+
+DosFile* dos_open_replacement_of(DosFile* file) {
+    assert(is_open(file) && !file->device && file->temporary_path.empty());
+    DosFile* replacement = open_replacement_at(file->host_path, file->drive);
+    if (replacement) replacement->successor_of = file;
+    return replacement;
+}
+
 int dos_commit_replacement(DosFile* file) {
     assert(is_open(file) && !file->temporary_path.empty());
     const std::string temporary = file->temporary_path, replaced = file->replaced_path;
-    if (flush_handle(file) != 0) {
+    if (flush_handle(file, true) != 0) {
         dos_discard_replacement(file);
         return -1;
+    }
+    if (DosFile* successor = file->successor_of) {
+        if (rename_host(temporary, replaced) != 0) {
+            dos_discard_replacement(file);
+            return -1;
+        }
+        hand_over(file, successor);
+        flush_directory_of(replaced);
+        succeed();
+        return 0;
     }
     if (close_handle(file) != 0 || rename_host(temporary, replaced) != 0) {
         unlink(temporary.c_str());
@@ -543,14 +591,14 @@ long dos_write(DosFile* file, const void* buffer, long bytes) {
         }
         done += put;
     }
-    file->written = true;
+    file->written = file->unflushed = true;
     succeed();
     return done;
 }
 
 int dos_commit(DosFile* file) {
     assert(is_open(file));
-    if (flush_handle(file) != 0) return -1;
+    if (file->unflushed && flush_handle(file, false) != 0) return -1;
     succeed();
     return 0;
 }

@@ -314,6 +314,39 @@ TEST_F(Devices, ReplacementTakesTheOldFilesPlaceInOneStep) {
     EXPECT_EQ(file_bytes("NEW.INF"), "n");
 }
 
+// An open file replaced whole: its handle keeps reading and writing the file by its name, now
+// the new contents; a replacement given up leaves the handle on the old file.
+TEST_F(Devices, ReplacementOfAnOpenFileMovesItsHandle) {
+    make_file("Data/abc.SPC", "old contents");
+    pc::DosFile* file = pc::dos_open("DATA\\ABC.spc", pc::OpenMode::read_write);
+    ASSERT_NE(file, nullptr);
+    char got[16] = {};
+    ASSERT_EQ(pc::dos_read(file, got, 3), 3);  // a read-ahead to be dropped by the move
+
+    pc::DosFile* replacement = pc::dos_open_replacement_of(file);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(pc::dos_write(replacement, "a new file", 10), 10);
+    pc::dos_discard_replacement(replacement);
+    EXPECT_EQ(pc::dos_seek(file, 0), 0);
+    EXPECT_EQ(pc::dos_read(file, got, 12), 12);
+    EXPECT_EQ(std::string(got, 12), "old contents");
+
+    replacement = pc::dos_open_replacement_of(file);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(pc::dos_write(replacement, "a new file", 10), 10);
+    EXPECT_EQ(file_bytes("Data/abc.SPC"), "old contents");
+    EXPECT_EQ(pc::dos_commit_replacement(replacement), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Data/abc.$$$"));
+    EXPECT_EQ(pc::dos_file_length(file), 10);
+    EXPECT_EQ(pc::dos_seek(file, 2), 0);
+    EXPECT_EQ(pc::dos_write(file, "NEW", 3), 3);
+    EXPECT_EQ(pc::dos_seek(file, 0), 0);
+    EXPECT_EQ(pc::dos_read(file, got, 10), 10);
+    EXPECT_EQ(std::string(got, 10), "a NEW file");
+    EXPECT_EQ(pc::dos_close(file), 0);
+    EXPECT_EQ(file_bytes("Data/abc.SPC"), "a NEW file");
+}
+
 // VARDEK_FAIL_WRITE=N: the N-th write, flush, close of a written file or rename fails as a
 // full disk does; a replacement failing at any of its steps leaves the old file whole.
 TEST_F(Devices, InjectedWriteFailures) {
@@ -353,7 +386,8 @@ TEST_F(Devices, InjectedWriteFailures) {
         EXPECT_EQ(std::filesystem::exists(dir / "B.TXT"), c.n == 5) << c.what;
     }
 
-    // Closes count only for files written to; a flush with dos_commit counts.
+    // Closes count only for files written to, flushes with dos_commit only when something
+    // was written since the last one.
     pc::MachineConfig config;
     config.fail_write = 2;
     start(config);
@@ -363,7 +397,9 @@ TEST_F(Devices, InjectedWriteFailures) {
     pc::DosFile* file = pc::dos_open("A.INF", pc::OpenMode::read_write);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(pc::dos_commit(file), 0);
-    EXPECT_EQ(pc::dos_write(file, "x", 1), 0);
+    EXPECT_EQ(pc::dos_write(file, "x", 1), 1);
+    EXPECT_EQ(pc::dos_commit(file), -1);
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_DISK_FULL);
     EXPECT_EQ(pc::dos_close(file), 0);
 }
 
