@@ -278,10 +278,11 @@ int flush_handle(DosFile* file, bool whole_file) {
     return 0;
 }
 
+// A rename writes the directory: its I/O error is a write fault.
 int rename_host(const std::string& old_path, const std::string& new_path) {
     if (injected_write_failure()) return -1;
     if (rename(old_path.c_str(), new_path.c_str()) != 0) {
-        dos_fail_errno(errno, IoKind::other, new_path);
+        dos_fail_errno(errno, IoKind::write, new_path);
         return -1;
     }
     return 0;

@@ -1,5 +1,6 @@
-// Data files that are not what their headers say: a file shorter than its count is refused by
-// every job and left as it was.
+// Data files that are not what their headers say, and failures the host reports: a file shorter
+// than its count is refused by every job and left as it was; a rename the disk fails is a
+// write fault.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,5 +120,19 @@ TEST_P(CutShortFiles, AreRefusedAndLeftAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, CutShortFiles, ::testing::ValuesIn(k_jobs), test_name);
+
+// A rename that the disk fails (an I/O error) is reported as DOS reports a failed write: code
+// 29, the write fault, not 30, the read fault; the old file stays.
+TEST(HostFailures, AFailedRenameIsAWriteFault) {
+    const fs::path dir = run_directory({{"PACKME.SPC", 0}});
+    const std::string before = read_file(dir / "PACKME.SPC");
+    const Ran ran = run_script(dir, "SPACE F6 F2 \"packme\" ENTER y",
+                               {"LD_PRELOAD=" IO_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+                                "IO_SHIM_RENAME_ERRNO=5"});
+    EXPECT_EQ(ran.message_row.substr(0, 5), " 29  ") << ran.message_row;
+    EXPECT_NE(ran.message_row.find("Error writting to file."), std::string::npos) << ran.message_row;
+    EXPECT_EQ(read_file(dir / "PACKME.SPC"), before);
+    if (!HasFailure()) fs::remove_all(dir);
+}
 
 }  // namespace
