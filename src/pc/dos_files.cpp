@@ -242,6 +242,24 @@ bool host_path_for(const std::string& dos_name, std::string& host_path) {
     return error == DOSERR_NONE;
 }
 
+// The file a name stands for: a symbolic link followed to its target (which may not exist yet),
+// link after link, so that a replacement puts the new contents where in-place writes put them
+// and the link stays. A name that is no link, or a chain too long to follow, is itself.
+std::string followed_path(const std::string& host_path) {
+    constexpr int MOST_LINKS = 40;  // as the host follows them
+    std::string path = host_path;
+    for (int links = 0; links < MOST_LINKS; ++links) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::array<char, 4096> target{};
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
+        if (length <= 0) return path;
+        const std::string link(target.data(), std::size_t(length));
+        path = link[0] == '/' ? link : parent_of(path) + "/" + link;
+    }
+    return host_path;
+}
+
 // The temporary file of a replacement: the name with its extension made "$$$", beside it.
 std::string temporary_path_for(const std::string& host_path) {
     const std::size_t slash = host_path.find_last_of('/');
@@ -429,12 +447,12 @@ void hand_over(DosFile* replacement, DosFile* successor) {
 DosFile* dos_open_replacement(const std::string& dos_name) {
     std::string named_path;
     if (!host_path_for(dos_name, named_path)) return nullptr;
-    return open_replacement_at(named_path, drive_of(dos_name));
+    return open_replacement_at(followed_path(named_path), drive_of(dos_name));
 }
 
 DosFile* dos_open_replacement_of(DosFile* file) {
     assert(is_open(file) && !file->device && file->temporary_path.empty());
-    DosFile* replacement = open_replacement_at(file->host_path, file->drive);
+    DosFile* replacement = open_replacement_at(followed_path(file->host_path), file->drive);
     if (replacement) replacement->successor_of = file;
     return replacement;
 }

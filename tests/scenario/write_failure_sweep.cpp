@@ -350,6 +350,36 @@ std::string test_name(const ::testing::TestParamInfo<WritePath>& param_info) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, WriteFailures, ::testing::ValuesIn(k_paths), test_name);
 
+// Every file a path writes given as a symbolic link into another directory (to a file that is
+// there, or not yet): the path writes through it, in place or whole, so that the link stays and
+// its target holds what the file would hold, and no temporary file is left on either side.
+class LinkedFiles : public ::testing::TestWithParam<WritePath> {};
+
+TEST_P(LinkedFiles, AreWrittenWhereTheLinksPoint) {
+    const WritePath& path = GetParam();
+    const fs::path reference_dir = fresh_directory(path);
+    run_keys(reference_dir, path.keys, path.keys.size(), 0);
+    const State complete = read_state(path, reference_dir);
+    fs::remove_all(reference_dir);
+
+    const fs::path dir = fresh_directory(path);
+    fs::create_directory(dir / "store");
+    for (const FileCheck& check : path.files) {
+        if (fs::exists(dir / check.name)) fs::rename(dir / check.name, dir / "store" / check.name);
+        fs::create_symlink(fs::path("store") / check.name, dir / check.name);
+    }
+    const KeyRun run = run_keys(dir, path.keys, path.keys.size(), 0);
+    EXPECT_TRUE(run.messages.empty()) << run.messages[0].row;
+    EXPECT_TRUE(read_state(path, dir) == complete);
+    for (const FileCheck& check : path.files)
+        EXPECT_TRUE(fs::is_symlink(dir / check.name)) << check.name << " is no longer a link";
+    EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
+    if (!HasFailure()) fs::remove_all(dir);
+    else std::cerr << "run directory kept: " << dir << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LinkedFiles, ::testing::ValuesIn(k_paths), test_name);
+
 // --- kills and the order of writes, through the preload of io_shim.c ---------------------------
 
 std::vector<std::string> shim_environment(const std::string& setting) {

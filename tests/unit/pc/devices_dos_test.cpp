@@ -347,6 +347,59 @@ TEST_F(Devices, ReplacementOfAnOpenFileMovesItsHandle) {
     EXPECT_EQ(file_bytes("Data/abc.SPC"), "a NEW file");
 }
 
+// A name that is a symbolic link is replaced where it points: the link stays a link, its
+// target (found link after link, relative to the link's directory) gets the new bytes, and the
+// temporary file lies beside the target, never beside the link.
+TEST_F(Devices, ReplacementFollowsSymbolicLinks) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* link;    // the name replaced, a link
+        const char* points;  // what the link holds
+        const char* target;  // the file that must get the new bytes
+        bool target_exists;
+    };
+    const Case cases[] = {
+        {"relative link into another directory", "LINKED.SPC", "store/real.spc", "store/real.spc", true},
+        {"absolute link", "ABS.SPC", "", "store/abs.spc", true},
+        {"link to a link", "CHAIN.SPC", "MIDDLE.SPC", "store/end.spc", true},
+        {"dangling link", "LATER.INF", "store/later.inf", "store/later.inf", false},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(dir / "store");
+        if (c.target_exists) make_file(c.target, "old");
+        std::string points = c.points;
+        if (points.empty()) points = (dir / c.target).string();
+        if (std::string(c.link) == "CHAIN.SPC") fs::create_symlink("store/end.spc", dir / "MIDDLE.SPC");
+        fs::create_symlink(points, dir / c.link);
+
+        pc::DosFile* file = pc::dos_open_replacement(c.link);
+        ASSERT_NE(file, nullptr) << c.what;
+        EXPECT_EQ(pc::dos_write(file, "new", 3), 3);
+        EXPECT_FALSE(fs::exists(dir / fs::path(c.link).replace_extension(".$$$"))) << c.what;
+        EXPECT_TRUE(fs::exists((dir / c.target).replace_extension(".$$$"))) << c.what;
+        EXPECT_EQ(pc::dos_commit_replacement(file), 0) << c.what;
+
+        EXPECT_TRUE(fs::is_symlink(dir / c.link)) << c.what;
+        EXPECT_EQ(fs::read_symlink(dir / c.link).string(), points) << c.what;
+        EXPECT_EQ(file_bytes(c.target), "new") << c.what;
+        EXPECT_EQ(file_bytes(c.link), "new") << c.what;
+        EXPECT_FALSE(fs::exists((dir / c.target).replace_extension(".$$$"))) << c.what;
+        fs::remove_all(dir / "store");
+    }
+
+    // A temporary file a killed program left beside the target is simply replaced.
+    fs::create_directories(dir / "store");
+    make_file("store/real.spc", "old");
+    make_file("store/real.$$$", "left behind by a killed program");
+    pc::DosFile* file = pc::dos_open_replacement("LINKED.SPC");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_write(file, "newer", 5), 5);
+    EXPECT_EQ(pc::dos_commit_replacement(file), 0);
+    EXPECT_EQ(file_bytes("LINKED.SPC"), "newer");
+    EXPECT_FALSE(fs::exists(dir / "store/real.$$$"));
+}
+
 // VARDEK_FAIL_WRITE=N: the N-th write, flush, close of a written file or rename fails as a
 // full disk does; a replacement failing at any of its steps leaves the old file whole.
 TEST_F(Devices, InjectedWriteFailures) {
