@@ -190,6 +190,37 @@ def process_study(d):
         print('  {%r, %d, %.17g},' % (x, df, chi_prob(x, df)))
 
 
+def d2_by_integration():
+    """d2(k), the mean range of k standard normal readings: the integral over x of
+    1 - Phi(x)^k - (1 - Phi(x))^k, by Simpson's rule over -10..10 (the tails beyond add less
+    than 1e-20)."""
+    print('-- d2 by integration')
+    steps = 20000
+    h = 20.0 / steps
+    for k in range(2, 11):
+        def f(x):
+            p = phi(x)
+            return 1 - p ** k - (1 - p) ** k
+        total = f(-10.0) + f(10.0)
+        for i in range(1, steps):
+            total += (4 if i % 2 else 2) * f(-10.0 + i * h)
+        d2 = total * h / 3
+        print('  {%d, %.6f},  // %.3f' % (k, d2, d2))
+
+
+def manual_limits_table():
+    """The histogram over readings 9.5 .. 10.4 with manual limits 9.0 / 10.0 in 5 cells: the
+    cells run from 9.0 to 10.4 in widths of 0.28 (exact decimals here), the last one holding
+    its upper boundary; the chi-square of its counts over all 10 readings."""
+    xs = [Fraction(95 + i, 10) for i in range(10)]
+    b = [Fraction(90, 10) + j * Fraction(28, 100) for j in range(6)]
+    counts = [sum(1 for x in xs if b[c] <= x < b[c + 1] or (c == 4 and x == b[5])) for c in range(5)]
+    mean, sigma, _, _ = moments(xs)
+    print('-- manual limits 9.0 / 10.0, readings 9.5 .. 10.4')
+    print('  bounds', ', '.join(str(float(x)) for x in b), 'counts', counts)
+    print('  mean %.17g sigma %.17g chi %.17g' % (mean, sigma, chi_square(mean, sigma, len(xs), [float(x) for x in b], counts)))
+
+
 # --- attribute charts ---------------------------------------------------------------------
 def attributes(d):
     def p_chart(name, ds, ns, deleted=()):
@@ -244,4 +275,6 @@ def attributes(d):
 
 if __name__ == '__main__':
     process_study(sys.argv[1])
+    d2_by_integration()
+    manual_limits_table()
     attributes(sys.argv[1])

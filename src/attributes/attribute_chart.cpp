@@ -37,6 +37,9 @@ constexpr int GRID_COLUMN_STEP = 48;       // pixels between the dotted grid col
 constexpr int LIMIT_MARK_HALF = 3;         // a limit mark runs 3 pixels either side of its point
 constexpr int NUMBER_WIDTH_MIN = 3, NUMBER_WIDTH_MAX = 16;
 constexpr int SCREEN_LABEL_ROW = 24, SAMPLE_ROW = 24;
+// The 40 columns of the 320 x 200 screen leave no room for the file name beside the title; it
+// stands under the plot area there, on the row the other screens give the sample's state.
+constexpr int LOW_RESOLUTION_NAME_ROW = 23;
 constexpr int HELP_LINE_PLEASE_WAIT = 3;
 
 bool low_resolution(int output) { return output == GFX_CGA_320; }
@@ -183,7 +186,8 @@ void draw_frame(int output, const SpcFileHeader& file_header, const ChartLimits&
     if (show_grid)
         draw_grid_columns(output, bitmap, limits, GRID_COLUMN_STEP, limits.r_bottom, limits.x_top,
                           lines);
-    if (!on_printer(output)) draw_chart_file_name(palette[PALETTE_SIGNAL]);
+    if (!on_printer(output))
+        draw_chart_file_name(palette[PALETTE_SIGNAL], low_resolution(output) ? LOW_RESOLUTION_NAME_ROW : 1);
 }
 
 // Labels, markers, connecting lines and limit marks of the page's points.

@@ -62,6 +62,13 @@ void add_labels(ParetoResult& result, const char* name) {
     }
 }
 
+// A bar's height in pixels: the share of the largest bar, already rounded to single precision,
+// times the tallest bar in double precision, truncated. A product taken in single precision
+// rounds many ratios just below a whole pixel up to it.
+int bar_height(int ymax, float ratio) {
+    return static_cast<int>(static_cast<double>(ymax) * static_cast<double>(ratio));
+}
+
 // Where a chart is drawn and its constants: the first bar's height, the text cell height, the
 // rows of the vertical axis, the colours of text, axes and bars, and the text rows of the name
 // labels and of the first letter of "PERCENT".
@@ -264,15 +271,17 @@ ParetoResult rank_pareto(const ParetoBlock& block, int ymax) {
         }
     }
 
-    const float largest = result.rows[0].fraction;
+    // The scale and the bars are measured against the largest bar drawn: an "All  Other" row
+    // larger than the first defect would otherwise run past the top of the scale.
+    float largest = 0.0f;
+    for (int k = 0; k < result.shown; ++k) largest = std::max(largest, result.rows[k].fraction);
     result.scale = static_cast<uint16_t>(static_cast<double>(largest) * 10000.0);
     result.label_line1 = "Defect  ";
     result.label_line2 = "Name:   ";
     for (int k = 0; k < result.shown; ++k) {
         ParetoBar& row = result.rows[k];
         add_labels(result, row.name);
-        const float ratio = row.fraction / largest;
-        row.bar_height = static_cast<int16_t>(static_cast<float>(ymax) * ratio);
+        row.bar_height = static_cast<int16_t>(bar_height(ymax, row.fraction / largest));
     }
     result.title = title_of(block);
     return result;
@@ -294,25 +303,37 @@ void write_pareto_table(int output, const ParetoResult& result) {
         cursor_ctl(row, 12, CUR_SET);
         put_string_colour(line.substr(0, line.size() - 1).c_str(), colours.text_fg, colours.text_bg);
     };
-    put_line(2, "  Defect   Total   Cum-Tot Percent Cum-%\n");
+    const int width = pareto_count_width(result);
+    const std::string widen(std::size_t(width - PARETO_COUNT_WIDTH), ' ');
+    put_line(2, "  Defect " + widen + "  Total " + widen + "  Cum-Tot Percent Cum-%\n");
     int64_t cum_weighted = 0;
     float cum = 0.0f;
     for (int i = 0; i < result.shown; ++i) {
         const ParetoBar& row = result.rows[i];
         cum_weighted += row.weighted;
         cum += row.fraction;
-        char line[80];
-        std::snprintf(line, sizeof line, "%-10s  %6ld  %6ld  %5.2f  %5.2f\n", row.name,
-                      static_cast<long>(row.weighted), static_cast<long>(cum_weighted),
+        char line[96];
+        std::snprintf(line, sizeof line, "%-10s  %*ld  %*ld  %5.2f  %5.2f\n", row.name, width,
+                      static_cast<long>(row.weighted), width, static_cast<long>(cum_weighted),
                       static_cast<double>(row.fraction) * 100.0, static_cast<double>(cum) * 100.0);
         put_line(i + 3, line);
     }
 }
 
+int pareto_count_width(const ParetoResult& result) {
+    // No count of the table exceeds the grand total: the counts are never negative.
+    int width = 1;
+    for (int64_t total = result.total; total >= 10; total /= 10) ++width;
+    return std::max(width, PARETO_COUNT_WIDTH);
+}
+
 void show_pareto_table(const ParetoResult& result) {
     const ColourTriple& c = g_settings.colours[COL_FILE_INFO];
-    const Window win{1, 10, static_cast<int16_t>(result.shown + 5), 55, c.text_fg, c.text_bg,
-                     -1, c.frame_fg, c.text_bg, BOX_DOUBLE_H_SINGLE_V};
+    // The window grows to the right with the columns, so that every number stands whole
+    // inside it and is taken away again with it.
+    const int right = 55 + 2 * (pareto_count_width(result) - PARETO_COUNT_WIDTH);
+    const Window win{1, 10, static_cast<int16_t>(result.shown + 5), static_cast<int16_t>(right),
+                     c.text_fg, c.text_bg, -1, c.frame_fg, c.text_bg, BOX_DOUBLE_H_SINGLE_V};
     WindowHandle handle = open_window(win);
     if (!handle) {
         show_error(ERR_NO_MEMORY);

@@ -37,8 +37,14 @@ struct ParetoResult {
 // bars below its axis.
 int pareto_list_error(const ParetoBlock& block);
 
-// Ranks a list that pareto_list_error accepts; bar heights for a first bar `ymax` high.
+// Ranks a list that pareto_list_error accepts; bar heights for the largest bar drawn (the
+// first, or "All  Other" when that is larger) `ymax` high.
 ParetoResult rank_pareto(const ParetoBlock& block, int ymax);
+
+// The width of the table's two count columns: 6, or the digits of the grand total when it
+// has more.
+constexpr int PARETO_COUNT_WIDTH = 6;
+int pareto_count_width(const ParetoResult& result);
 
 // The table into the F8 window (DEST_SCREEN) or to the printer (DEST_PRINTER, with the
 // report heading's company lines and date).

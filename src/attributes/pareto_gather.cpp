@@ -58,30 +58,28 @@ bool count_sample(const AttributesSample& sample, ParetoBlock& block,
 }
 
 // Opens a file found by the search and reads its headers when it is an attributes file:
-// nullptr for a file that takes no part (another kind, or one that cannot be opened or read,
-// which is said once).
+// nullptr, without a word, for a file that takes no part (another kind, or one that cannot be
+// opened or whose headers cannot be read: a directory may hold damaged or foreign files).
 pc::DosFile* open_attributes_file(const std::string& found, DataFileHeaders& headers) {
     pc::DosFile* file = pc::dos_open(data_file_path(found.c_str()), pc::OpenMode::read);
-    if (!file) {
-        show_error(ERR_SPC_OPEN);
-        return nullptr;
-    }
-    SpcFileHeaderBytes bytes;
-    if (read_block(file, bytes.data(), bytes.size(), 0, 1) != 0) {
-        show_error(ERR_SPC_READ);
-    } else if (decode_spc_file_header(bytes).type_mark == KIND_ATTRIBUTES &&
-               read_data_file_headers(file, KIND_ATTRIBUTES, headers) == KIND_ATTRIBUTES) {
-        return file;
-    }
+    if (!file) return nullptr;
+    if (probe_data_file_headers(file, KIND_ATTRIBUTES, headers) == KIND_ATTRIBUTES) return file;
     pc::dos_close(file);
     return nullptr;
 }
+
+// A slot that was never used: its name is empty or begins with a space (a new file fills the
+// names with spaces; a converted earlier file leaves them empty).
+bool unused_slot(const ParetoEntry& entry) { return entry.name[0] == ' ' || entry.name[0] == '\0'; }
+
+// The name of a found file without its extension.
+std::string stem_of(const std::string& found) { return found.substr(0, found.find('.')); }
 
 }  // namespace
 
 int collect_pareto_defects(ParetoBlock& block) {
     int n = 0;
-    while (n < PARETO_MAX_ENTRIES && block.entries[n].name[0] != ' ') {
+    while (n < PARETO_MAX_ENTRIES && !unused_slot(block.entries[n])) {
         block.entries[n].quantity = 0;
         ++n;
     }
@@ -119,7 +117,8 @@ int ask_use_defects(pc::DosFile* file, const std::string& found_name) {
             // read is not used.
             DataFileHeaders headers{};
             if (read_data_file_headers(file, KIND_ATTRIBUTES, headers) != KIND_ATTRIBUTES) return 0;
-            show_attributes_info(headers.file, headers.attributes, CHART_P);
+            show_attributes_info(headers.file, headers.attributes, CHART_P,
+                                 stem_of(found_name).c_str());
         } else {
             beep();
         }

@@ -73,6 +73,7 @@ struct ParetoVisit {
     ParetoBlock block{};
     int source = SOURCE_KEYBOARD;
     bool defects_gathered = false, table_drawn = false;
+    int table_source = SOURCE_KEYBOARD;  // the source the table on the screen was drawn for
     DateValue gathered_start{}, gathered_end{};  // the range the gathered counts belong to
     Window frame{};
 };
@@ -137,6 +138,17 @@ void redraw_pareto_table(const ParetoBlock& block, int source) {
     draw_pareto_table(block, source);
 }
 
+// The table shown for the list in memory and the current source: drawn on the empty area the
+// first time, drawn again from an empty area once it stands on the screen.
+void show_defect_table(ParetoVisit& visit) {
+    if (visit.table_drawn)
+        redraw_pareto_table(visit.block, visit.source);
+    else
+        draw_pareto_table(visit.block, visit.source);
+    visit.table_drawn = true;
+    visit.table_source = visit.source;
+}
+
 void draw_pareto_form(const ParetoVisit& visit) {
     draw_box(visit.frame);
     put_at(3, 5, "  DATES INCLUDED");
@@ -182,6 +194,8 @@ void draw_form(ParetoVisit& visit) {
         put_at(25, 17, "F3 SCRN");
         mark_at(25, 20, 4);
     }
+    // A list kept in the file is shown at once: an existing file never looks empty.
+    if (visit.block.entry_count > 0) show_defect_table(visit);
     show_help_line(visit.frame, HELP_LINE_FORM);
 }
 
@@ -255,7 +269,7 @@ void drop_counts_of_old_range(ParetoVisit& visit) {
         return;
     for (int i = 0; i < visit.block.entry_count; ++i) visit.block.entries[i].quantity = 0;
     visit.defects_gathered = false;
-    if (visit.table_drawn) redraw_pareto_table(visit.block, visit.source);
+    if (visit.table_drawn) show_defect_table(visit);
 }
 
 // --- the defect table -------------------------------------------------------------------------
@@ -412,6 +426,8 @@ int gather_defects(ParetoVisit& visit, int field) {
         show_error(ERR_NO_DEFECTS);
         field = FIELD_START;
     }
+    // The table shows what was gathered, whatever it showed before.
+    show_defect_table(visit);
     mark_at(25, 58, 6);
     put_at(25, 57, "       ");
     // The questions took row 24; the form's help line comes back, as after every question.
@@ -430,8 +446,7 @@ int run_form(ParetoVisit& visit) {
         if (visit.source == SOURCE_FILES && field == FIELD_ENTER_TABLE && !visit.defects_gathered)
             field = gather_defects(visit, field);
         if (field == FIELD_ENTER_TABLE) {
-            if (!visit.table_drawn) draw_pareto_table(visit.block, visit.source);
-            visit.table_drawn = true;
+            if (!visit.table_drawn || visit.table_source != visit.source) show_defect_table(visit);
             field = FIELD_IN_TABLE;
         }
         if (field == FIELD_IN_TABLE) field = edit_pareto_table(visit.block, visit.source);

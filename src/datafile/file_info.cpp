@@ -84,9 +84,10 @@ void info_number_format(const VariablesHeader& variables, int* width, int* preci
     *width = digits(variables.base) + variables.decimals;
 }
 
-void show_file_header(const SpcFileHeader& header, int col, int bottom_row) {
+void show_file_header(const SpcFileHeader& header, int col, int bottom_row,
+                      const char* file_name) {
     put_reversed(TOP, col + 11, 16, "File Information");
-    put_line(3, col, "File:        %-.8s.SPC", g_settings.file_name);
+    put_line(3, col, "File:        %-.8s.SPC", file_name ? file_name : g_settings.file_name);
     for (int i = 0; i < HEADER_FIELDS; ++i)
         put_line(4 + i, col, "%-10.10s:  %-20.20s", g_settings.header_labels[i],
                  header.header_values[i]);
@@ -115,13 +116,14 @@ void show_variables_info(const SpcFileHeader& header, const VariablesHeader& v) 
     });
 }
 
-void show_attributes_info(const SpcFileHeader& header, const AttributesHeader& a, int chart_type) {
+void show_attributes_info(const SpcFileHeader& header, const AttributesHeader& a, int chart_type,
+                          const char* file_name) {
     assert(chart_type >= CHART_P && chart_type <= CHART_U);
     const int defects = a.defect_count < 0 ? 0 : a.defect_count > MAX_DEFECTS ? MAX_DEFECTS
                                                                                 : a.defect_count;
     const int bottom = defects + 15;
     run_info_window(bottom, HELP_ATTRIBUTES_INFO, [&](int col) {
-        show_file_header(header, col, bottom);
+        show_file_header(header, col, bottom, file_name);
         put_line(11, col, "Samples:     %-5u", unsigned(a.group_count));
         struct Average {
             int chart_type;

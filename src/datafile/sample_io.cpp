@@ -86,37 +86,22 @@ bool read_bytes(pc::DosFile* file, std::array<uint8_t, N>& bytes, long position)
     return read_block(file, bytes.data(), N, position, 1) == 0;
 }
 
-// The file holds every record its count claims (a file cut short, by a copy or a crash, is
-// never read or extended as if the missing records were there).
-bool holds_counted_records(pc::DosFile* file, long records_end) {
-    const long length = pc::dos_file_length(file);
-    return length >= 0 && length >= records_end;
-}
+// A variables file is marked 1 or -1.
+int kind_of_mark(int mark) { return mark == KIND_PARETO ? KIND_PARETO : std::abs(mark); }
 
 int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
     if (kind == KIND_VARIABLES) {
         VariablesHeaderBytes bytes;
         if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
         headers.variables = decode_variables_header(bytes);
-        const VariablesHeader& header = headers.variables;
-        return readable_variables_header(header) &&
-                       holds_counted_records(file, variables_record_position(header, 1) +
-                                                       long(header.reading_count / header.sample_size) *
-                                                           variables_record_length(header))
-                   ? 0
-                   : -1;
+        return readable_variables_header(headers.variables) ? 0 : -1;
     }
     if (kind == KIND_ATTRIBUTES) {
         AttributesHeaderBytes bytes;
         if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
         headers.attributes = decode_attributes_header(bytes);
         const int defects = headers.attributes.defect_count;
-        return defects >= 0 && defects <= MAX_DEFECTS &&
-                       holds_counted_records(file, attributes_record_position(1) +
-                                                       long(headers.attributes.group_count) *
-                                                           ATTRIBUTES_SAMPLE_SIZE)
-                   ? 0
-                   : -1;
+        return defects >= 0 && defects <= MAX_DEFECTS ? 0 : -1;
     }
     assert(kind == KIND_PARETO);
     ParetoBlockBytes bytes;
@@ -124,6 +109,26 @@ int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& heade
     headers.pareto = decode_pareto_block(bytes);
     const int entries = headers.pareto.entry_count;
     return entries >= 0 && entries <= PARETO_MAX_ENTRIES ? 0 : -1;
+}
+
+// Where the records a checked kind header counts end: the length the file must have at least.
+long counted_records_end(int kind, const DataFileHeaders& headers) {
+    if (kind == KIND_VARIABLES) {
+        const VariablesHeader& header = headers.variables;
+        return variables_record_position(header, 1) +
+               long(header.reading_count / header.sample_size) * variables_record_length(header);
+    }
+    if (kind == KIND_ATTRIBUTES)
+        return attributes_record_position(1) + long(headers.attributes.group_count) * ATTRIBUTES_SAMPLE_SIZE;
+    return KIND_HEADER_OFFSET + long(PARETO_BLOCK_SIZE);
+}
+
+// The file holds every record its count claims: a file cut short (by a copy, or a crash of a
+// program that wrote the count first) is never read or extended as if the missing records were
+// there.
+bool holds_counted_records(pc::DosFile* file, int kind, const DataFileHeaders& headers) {
+    const long length = pc::dos_file_length(file);
+    return length >= 0 && length >= counted_records_end(kind, headers);
 }
 
 }  // namespace
@@ -227,12 +232,29 @@ int read_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
         return -1;
     }
     headers.file = common;
-    return mark == KIND_PARETO ? KIND_PARETO : std::abs(mark);
+    return kind_of_mark(mark);
+}
+
+int probe_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers) {
+    SpcFileHeaderBytes bytes;
+    if (!read_bytes(file, bytes, 0)) return -1;
+    DataFileHeaders read{};
+    read.file = decode_spc_file_header(bytes);
+    if (!kind_accepts(kind, read.file.type_mark)) return -1;
+    const int found = kind_of_mark(read.file.type_mark);
+    if (read_checked_kind_header(file, found, read) != 0) return -1;
+    // A file of the kind asked for that lacks the records it counts is no foreign file.
+    if (!holds_counted_records(file, found, read)) {
+        show_error(ERR_SPC_READ);
+        return -1;
+    }
+    headers = read;
+    return found;
 }
 
 int read_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
     DataFileHeaders read = headers;
-    if (read_checked_kind_header(file, kind, read) != 0) {
+    if (read_checked_kind_header(file, kind, read) != 0 || !holds_counted_records(file, kind, read)) {
         show_error(ERR_SPC_READ);
         return -1;
     }

@@ -53,6 +53,10 @@ constexpr int KIND_WITH_SAMPLES = 0;
 // 0..36, a file shorter than the records its count claims). Only reads: the file is never
 // changed.
 int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
+// The same checks without a word, for a search that passes over the files it cannot use: the
+// file's kind, or -1 (headers left alone). Only a file of the kind asked for whose records
+// fall short of its count is reported ("SPC file read error."): it is damaged, not foreign.
+int probe_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
 // The two steps of it, for a caller that asks a question between them: the common header with
 // the kind check (the kind found, or -1 after "SPC file read error." or "Wrong type of SPC
 // File."; only headers.file is set), then the kind header with its checks (0, or -1 after

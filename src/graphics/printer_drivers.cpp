@@ -68,6 +68,7 @@ void print_epson_lq(const PrinterBitmap& bmp, PrinterStream& out) { print_dot_ma
 
 // --- the LaserJet ----------------------------------------------------------------------------------
 
+constexpr int LASERJET_DPI = 100, TEXT_LINES_PER_INCH = 6;
 constexpr std::string_view LASERJET_START = "\x1B*t100R" "\x1B*r0A";  // 100 dpi, raster at the left edge
 constexpr std::string_view LASERJET_ROW = "\x1B&a9C" "\x1B*b80W";    // text column 9, 80 bytes follow
 constexpr std::string_view LASERJET_END = "\x1B*rB";
@@ -103,6 +104,10 @@ int print_graphics(int printer_type, const PrinterBitmap* bmp) {
     if (!out.failed) return 0;
     show_error(ERR_DOS_IO);
     return -1;
+}
+
+int laserjet_picture_lines() {
+    return (BITMAP_HEIGHT * TEXT_LINES_PER_INCH + LASERJET_DPI - 1) / LASERJET_DPI;
 }
 
 int print_chart_pages(int pages, const std::function<int(int page, PrinterBitmap* bmp)>& draw_page) {

@@ -16,6 +16,11 @@ constexpr int GFX_PRINTER_NONE = 0, GFX_PRINTER_IBM = 1, GFX_PRINTER_EPSON_FX = 
 // stops at the first failed byte) or for a type that has no driver (nothing is sent).
 int print_graphics(int printer_type, const PrinterBitmap* bmp);
 
+// The text lines of 1/6 inch that the LaserJet's picture takes from the top of its sheet (420
+// raster rows at 100 dots to the inch, rounded up to whole lines): the text sent after it
+// prints below, on the same sheet.
+int laserjet_picture_lines();
+
 // One printed chart: without a graphics printer in the settings "No graphics printer
 // specified", without memory for the bitmap "Insufficient memory."; otherwise "Ready Printer.
 // Press any key.", then for each page the bitmap cleared, draw_page (page 1..pages) drawing into

@@ -9,6 +9,7 @@
 #include "pc/dos.h"
 
 constexpr int REPORT_PAGE_LINES = 66;
+constexpr int REPORT_HEADING_LINES = 17;     // the lines of the first-page heading
 constexpr int REPORT_FIRST_PAGE_LINES = 18;  // the counter after the first-page heading
 constexpr int REPORT_NEXT_PAGE_LINES = 8;    // the counter after a continuation heading
 

@@ -80,12 +80,12 @@ void draw_point_marker(int x, int y, int colour, PrinterBitmap* bitmap, int outp
         for (int dx = -2; dx <= 2; ++dx) chart_pixel(output, bitmap, x + dx, y + dy, colour);
 }
 
-void draw_chart_file_name(int colour) {
+void draw_chart_file_name(int colour, int row) {
     char name[sizeof g_settings.file_name + 1];
     std::snprintf(name, sizeof name, "%.*s",
                   static_cast<int>(strnlen(g_settings.file_name, sizeof g_settings.file_name)),
                   g_settings.file_name);
-    cursor_ctl(1, 1, CUR_SET);
+    cursor_ctl(row, 1, CUR_SET);
     put_string_colour(name, colour, 0);
 }
 

@@ -19,8 +19,9 @@ void chart_line(int output, PrinterBitmap* bitmap, int x1, int y1, int x2, int y
 void chart_text(int output, PrinterBitmap* bitmap, int row, int col, const char* text, int colour);
 // A point: the 5 x 3 block of pixels around (x, y).
 void draw_point_marker(int x, int y, int colour, PrinterBitmap* bitmap, int output);
-// The current data file's name (the settings' file_name) at row 1, column 1 of the screen.
-void draw_chart_file_name(int colour);
+// The current data file's name (the settings' file_name) at column 1 of the screen, on row 1
+// unless told otherwise.
+void draw_chart_file_name(int colour, int row = 1);
 // The head of every printed chart: the six header labels of the settings with the six header
 // values of the file, two a row on rows 1-3.
 void draw_printed_header_block(const SpcFileHeader& file_header, PrinterBitmap* bitmap);

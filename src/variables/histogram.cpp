@@ -47,15 +47,17 @@ void add_readings(const VariablesSample& sample, const VariablesHeader& header, 
     }
 }
 
-// The cell c with b(c) <= x < b(c + 1), or -1. The boundaries never decrease, so there is at
-// most one; the cell of equal widths that x would fall in is tried first, then its neighbours.
+// The cell c with b(c) <= x < b(c + 1), the last cell also holding its upper boundary, or -1.
+// The boundaries never decrease, so there is at most one; the cell of equal widths that x
+// would fall in is tried first, then its neighbours.
 int cell_of(const double* bounds, int cells, double width, double x) {
     int c = 0;
     const double guess = (x - bounds[0]) / width;
     if (guess > 0 && guess < cells) c = static_cast<int>(guess);  // also false for NaN
     while (c > 0 && x < bounds[c]) --c;
     while (c < cells - 1 && x >= bounds[c + 1]) ++c;
-    return bounds[c] <= x && x < bounds[c + 1] ? c : -1;
+    const bool below_top = x < bounds[c + 1] || (c == cells - 1 && x == bounds[cells]);
+    return bounds[c] <= x && below_top ? c : -1;
 }
 
 }  // namespace
@@ -116,6 +118,10 @@ void build_cells(const std::vector<double>& readings, double lo, double hi, int 
     h.bounds[0] = lo - half;
     for (int j = 1; j <= cells; ++j) h.bounds[j] = h.bounds[j - 1] + width;
     if (plain_reals(header)) h.bounds[cells] += LAST_BOUND_MARGIN;
+    // The widths are summed in doubles and, with the manual limits, neither rounded nor offset,
+    // so that the last boundary can end an ulp below the scale's end: the cells always reach
+    // it, and every reading of the scale is counted in exactly one cell.
+    h.bounds[cells] = std::max(h.bounds[cells], hi);
 
     for (double x : readings) {
         const int c = cell_of(h.bounds, cells, width, x);

@@ -40,8 +40,9 @@ struct Histogram {
     long n = 0;           // readings gathered, counted in a cell or not
 };
 
-// The ends of the data scale of the picture and the distribution fitted to it; the pixel
-// geometry is filled by the screen that draws it (vertical positions counted upward).
+// The ends of the data scale the cells are built over (the picture's axis is the cells' own,
+// b(0) .. b(cells)) and the distribution fitted to it; the pixel geometry is filled by the
+// screen that draws it (vertical positions counted upward).
 struct HistogramScale {
     double hi = 0.0, lo = 0.0;
     double sigma = 0.0, mean = 0.0;
@@ -51,8 +52,9 @@ struct HistogramScale {
 // The cells over readings whose scale runs from lo to hi (already widened by the manual
 // limits): `cells` equal widths, rounded up to whole units of the last decimal place with the
 // first boundary half a unit below lo unless the limits are manual or the file holds plain
-// reals; each reading counted in the cell that holds it (a reading outside every cell is not
-// counted); without manual limits the empty cells at the top dropped, down to MIN_CELLS.
+// reals; the last boundary at least hi. Each reading counted in the cell that holds it, the
+// last cell holding its upper boundary too, so that every reading from lo to hi is counted
+// once; without manual limits the empty cells at the top dropped, down to MIN_CELLS.
 void build_cells(const std::vector<double>& readings, double lo, double hi, int cells,
                  const VariablesHeader& header, const HistogramLimits& limits, Histogram& histogram);
 

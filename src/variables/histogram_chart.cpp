@@ -24,7 +24,9 @@ struct GeometryRow {
 // left, bottom, top, right, char height, page top; palette; text columns.
 constexpr GeometryRow GEOMETRY[] = {
     {GFX_HERCULES, {48, 48, 328, 622, 14, 349, {0, 1, 1, 1}, 90}},
-    {GFX_EGA_MONO, {48, 48, 328, 583, 14, 349, {0, 1, 1, 1}, 80}},
+    // Colour 0 is black on this screen, where nothing toggles: the curve is drawn intensified
+    // (planes 0 and 2), which shows on the background and over the bars alike.
+    {GFX_EGA_MONO, {48, 48, 328, 583, 14, 349, {5, 1, 1, 1}, 80}},
     {GFX_EGA_200, {48, 27, 187, 583, 8, 199, {4, 2, 14, 9}, 80}},
     {GFX_CGA_640, {48, 27, 187, 583, 8, 199, {0, 1, 1, 1}, 80}},
     {GFX_EGA_350, {48, 48, 328, 583, 14, 349, {4, 2, 14, 9}, 80}},
@@ -169,7 +171,7 @@ void draw_histogram(int output, const Histogram& h, HistogramScale& scale,
     draw_axis_titles(output, bitmap, cols, palette);
     draw_axis_numbers(output, bitmap, h, scale, cols, palette);
     draw_titles(output, bitmap, file_header, cols, palette);
-    if (on_printer(output)) draw_normal_curve(scale, bitmap, palette[HIST_CURVE], output);
+    if (on_printer(output)) draw_normal_curve(scale, h, bitmap, palette[HIST_CURVE], output);
     draw_cell_numbers(output, bitmap, h, scale, palette);
     if (!on_printer(output)) draw_key_bar(output, palette);
 
@@ -183,12 +185,15 @@ void draw_histogram(int output, const Histogram& h, HistogramScale& scale,
     }
 }
 
-void draw_normal_curve(const HistogramScale& scale, PrinterBitmap* bitmap, int colour, int output) {
-    // The curve is computed in single precision.
-    const float width = static_cast<float>(scale.hi - scale.lo);
+void draw_normal_curve(const HistogramScale& scale, const Histogram& histogram, PrinterBitmap* bitmap,
+                       int colour, int output) {
+    // The curve is computed in single precision, on the axis of the bars: b(0) at `left` and
+    // b(cells) at `right`, so that its peak stands over the mean and its width is sigma's.
+    const double axis_lo = histogram.bounds[0], axis_hi = histogram.bounds[histogram.cells];
+    const float width = static_cast<float>(axis_hi - axis_lo);
     if (!(width > 0.0f) || !std::isfinite(width)) return;
     const float per_unit = static_cast<float>(scale.right - scale.left) / width;
-    const float x_mean = static_cast<float>(scale.left) + static_cast<float>(scale.mean - scale.lo) * per_unit;
+    const float x_mean = static_cast<float>(scale.left) + static_cast<float>(scale.mean - axis_lo) * per_unit;
     const float s = static_cast<float>(scale.sigma) * per_unit;
     if (!(s > 0.0f) || !std::isfinite(s) || !std::isfinite(x_mean)) return;
     const float height = static_cast<float>(scale.top - scale.bottom);

@@ -38,7 +38,9 @@ void draw_histogram(int output, const Histogram& histogram, HistogramScale& scal
                     const int palette[CHART_PALETTE_SIZE], const SpcFileHeader& file_header,
                     PrinterBitmap* bitmap);
 
-// The normal curve of the scale's mean and sigma across the bars, its peak at the top of the
-// bar area; drawn in `colour` on the screen (colour 0 toggles pixels on the two-colour
-// screens). Nothing is drawn without a spread (sigma or the scale's width not positive).
-void draw_normal_curve(const HistogramScale& scale, PrinterBitmap* bitmap, int colour, int output);
+// The normal curve of the scale's mean and sigma across the bars, on their axis (the
+// histogram's b(0) at the scale's left, b(cells) at its right), its peak at the top of the bar
+// area; drawn in `colour` on the screen (colour 0 toggles pixels on the two-colour screens).
+// Nothing is drawn without a spread (sigma or the cells' width not positive).
+void draw_normal_curve(const HistogramScale& scale, const Histogram& histogram, PrinterBitmap* bitmap,
+                       int colour, int output);

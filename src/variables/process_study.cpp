@@ -89,6 +89,20 @@ int print_study_pages(int output, const StudyView& view) {
     return print_text_page(output, STUDY_PAGE_LINES, page);
 }
 
+// The lines the printed text after the picture takes: the report heading, then the histogram
+// data table and the statistics page, each with the empty line print_text_page ends it with.
+int printed_text_lines(const Histogram& histogram) {
+    return REPORT_HEADING_LINES + histogram_table_lines(histogram) + 1 + STUDY_PAGE_LINES + 1;
+}
+
+// The dot-matrix printers' picture fills their sheet, which a form feed ends as after every
+// printed chart. The LaserJet's leaves the lower part of its sheet: the text follows there
+// when it fits whole, else it starts a new sheet rather than breaking a page in two.
+bool new_sheet_after_picture(int printer_type, int text_lines) {
+    return printer_type != GFX_PRINTER_LASERJET ||
+           laserjet_picture_lines() + text_lines > REPORT_PAGE_LINES;
+}
+
 // The key loop of the histogram screen, until F10 or ESC.
 void run_histogram_keys(StudyView& view, int mode, const int palette[]) {
     for (;;) {
@@ -106,7 +120,7 @@ void run_histogram_keys(StudyView& view, int mode, const int palette[]) {
                 show_study_window(view.study, *view.header, view.sigma_source, palette);
                 break;
             case KEY_F7:
-                draw_normal_curve(view.study.scale, nullptr, palette[HIST_CURVE], mode);
+                draw_normal_curve(view.study.scale, view.study.histogram, nullptr, palette[HIST_CURVE], mode);
                 break;
             case KEY_F8:
                 show_variables_info(*view.file_header, *view.header);
@@ -170,8 +184,8 @@ int print_study(StudyView& view) {
     const int printed = print_graphics(g_settings.gfx_printer, bitmap);
     pc::free_buffer(bitmap);
     if (printed != 0) return -1;  // reported by the driver
-    // The LaserJet ejects the page of the picture itself.
-    if (g_settings.gfx_printer != GFX_PRINTER_LASERJET && printer_put_char(FORM_FEED) == -1) {
+    if (new_sheet_after_picture(g_settings.gfx_printer, printed_text_lines(view.study.histogram)) &&
+        printer_put_char(FORM_FEED) == -1) {
         show_error(ERR_DOS_IO);
         return -1;
     }

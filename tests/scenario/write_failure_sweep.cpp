@@ -3,7 +3,9 @@
 // before the path or after one of its commits up to the failure (nothing committed is lost), no
 // temporary file is left, and the program starts again. The run past the last failure shows
 // that the table's count is exact. The import and the conversion are swept in their unit tests
-// (ascii_exchange_test.cpp, conversion_test.cpp).
+// (ascii_exchange_test.cpp, conversion_test.cpp). Each path is also run once with a shim that
+// logs the program's flushes and renames (sync_log_shim.cpp): a file written whole is on the
+// disk before it is renamed into place.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -339,6 +341,73 @@ TEST_P(WriteFailures, LoseNothingAndAreReportedOnce) {
         if (!HasFailure()) fs::remove_all(dir);
         else std::cerr << "run directory kept: " << dir << "\n";
     }
+}
+
+// A file written whole is on the disk before it takes the old one's place: a shim preloaded
+// into the program logs its flushes and renames, and every rename of a temporary file NAME.$$$
+// follows a flush of that file at the size it is renamed with (nothing written after it). The
+// paths that write whole files replace exactly these.
+struct Replaced {
+    const char* path;
+    std::vector<const char*> files;
+};
+const Replaced k_replaced[] = {
+    {"settings at exit", {"VARDEK.INF"}},
+    {"installation save", {"VARDEK.INF"}},
+    {"default settings file", {"VARDEK.INF"}},
+    {"header save of a new file", {"NEW.spc"}},
+    {"pack", {"PACKME.SPC"}},
+    {"Pareto save of a new file", {"PAR.spc"}},
+    {"entry insert", {"PISTON.SPC"}},
+    {"attributes entry insert", {"ORANGE.SPC"}},
+    {"note save", {"NOTES.not"}},
+    {"ASCII export", {"PISTON.fmt", "PISTON.dat"}},
+};
+
+struct SyncLogLine {
+    std::string call;
+    long long size;
+    std::string path, new_path;
+};
+
+std::vector<SyncLogLine> read_sync_log(const fs::path& log) {
+    std::vector<SyncLogLine> lines;
+    std::istringstream text(read_file(log));
+    for (SyncLogLine line; text >> line.call >> line.size >> line.path;) {
+        if (line.call == "rename") text >> line.new_path;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_P(WriteFailures, WholeFilesReachTheDiskBeforeTheirRename) {
+    const WritePath& path = GetParam();
+    std::vector<std::string> expected;
+    for (const Replaced& r : k_replaced)
+        if (std::string(r.path) == path.name) expected.assign(r.files.begin(), r.files.end());
+    const fs::path dir = fresh_directory(path);
+    const fs::path log = dir / "sync.log";
+    // The sanitizers' runtime comes after the shim in the preloaded libraries.
+    const KeyRun run = run_keys(dir, path.keys, path.keys.size(), 0,
+                                {std::string("LD_PRELOAD=") + SYNC_LOG_SHIM, "VARDEK_SYNC_LOG=" + log.string(),
+                                 "ASAN_OPTIONS=verify_asan_link_order=0"});
+    ASSERT_TRUE(run.messages.empty()) << run.messages[0].row;
+    const std::vector<SyncLogLine> lines = read_sync_log(log);
+    std::vector<std::string> replaced;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const SyncLogLine& rename = lines[i];
+        if (rename.call != "rename") continue;
+        replaced.push_back(fs::path(rename.new_path).filename().string());
+        EXPECT_EQ(fs::path(rename.path).extension(), ".$$$") << rename.path;
+        bool flushed = false;
+        for (std::size_t j = 0; j < i; ++j)
+            flushed = flushed || (lines[j].call == "flush" && lines[j].path == rename.path && lines[j].size == rename.size);
+        EXPECT_TRUE(flushed) << rename.path << " (" << rename.size << " bytes) renamed over " << rename.new_path
+                             << " without a flush at that size before";
+    }
+    EXPECT_EQ(replaced, expected);
+    if (!HasFailure()) fs::remove_all(dir);
+    else std::cerr << "run directory kept: " << dir << "\n";
 }
 
 std::string test_name(const ::testing::TestParamInfo<WritePath>& param_info) {

@@ -167,6 +167,27 @@ TEST(ProcessStudy, CapabilityRulesAtTheEdges) {
     EXPECT_EQ(above.pct_above_usl, 100.0);
 }
 
+// d2 is the mean range of k normal readings in sigmas: its table against the integral of
+// 1 - Phi(x)^k - (1 - Phi(x))^k (tests/reference_statistics.py, d2_by_integration), to the
+// table's three decimals, and the chart's sigma of each size through it.
+TEST(ProcessStudy, ChartSigmaOfEverySizeUsesTheMeanRangeOfNormalSamples) {
+    const struct {
+        int k;
+        double d2;
+    } integrated[] = {{2, 1.128379}, {3, 1.692569}, {4, 2.058751}, {5, 2.325929}, {6, 2.534413},
+                      {7, 2.704357}, {8, 2.847201}, {9, 2.970026}, {10, 3.077505}};
+    EXPECT_EQ(D2_TABLE[0], 0.0);
+    EXPECT_EQ(D2_TABLE[1], 0.0);
+    for (const auto& c : integrated) {
+        SCOPED_TRACE(c.k);
+        const double d2 = std::round(c.d2 * 1000) / 1000;
+        EXPECT_NEAR(D2_TABLE[c.k], d2, 1e-12);
+        // Ten groups with a mean range of 0.5: sigma = 5 / (10 d2 (1 + 0.2778 / (10 (k - 1)))).
+        const double expected = 5.0 / (10 * d2 * (1 + 0.2778 / (10.0 * (c.k - 1))));
+        EXPECT_NEAR(chart_sigma(5.0, 10, c.k), expected, 1e-14);
+    }
+}
+
 TEST(ProcessStudy, ChartSigmaNeedsAGroupWithARange) {
     EXPECT_NEAR(chart_sigma(2.326 * 4, 4, 5), 1.0 / (1 + 0.2778 / 16), 1e-15);
     EXPECT_TRUE(std::isnan(chart_sigma(0.0, 0, 5)));

@@ -350,6 +350,18 @@ TEST_F(ChartLayout, NumberWiderThanThePageLeavesOneGroupAPage) {
     EXPECT_EQ(chart_points_per_page(OUTPUT_PRINTER, CHART_XBAR_R, h), 1);
 }
 
+// Pages of 65 points: every page full but the last, which is never empty, and one page even
+// for no group at all.
+TEST(ChartPages, AtLeastOneAndNoneEmpty) {
+    const struct {
+        long groups;
+        int pages;
+    } cases[] = {{0, 1}, {1, 1}, {64, 1}, {65, 1}, {66, 2}, {130, 2}, {131, 3}};
+    for (const auto& c : cases) EXPECT_EQ(chart_page_count(c.groups, 65), c.pages) << c.groups << " groups";
+    EXPECT_EQ(chart_page_count(0, 1), 1);
+    EXPECT_EQ(chart_page_count(3, 1), 3);
+}
+
 TEST(ChartTextPlaces, ByOutput) {
     g_gfx_text = 1;
     EXPECT_EQ(label_column(GFX_HERCULES), 82);

@@ -276,6 +276,20 @@ TEST_F(PrintedChart, PagesFollowTheGroupsPrinted) {
     EXPECT_TRUE(same_page(pages[2], drawn_page(file_, h, CHART_TESTS, 131, 1, 150)));
 }
 
+// Single readings with a moving size of 3 printed over groups 1-2: the first group with a
+// moving window is 3, so no group is in range. The printout still has its one page, on whose
+// way the limits find no group to compute: "No more data to report." and nothing printed,
+// rather than a printout of no pages that ends in silence after "Ready Printer".
+TEST_F(PrintedChart, NoGroupInRangeIsReportedOnTheOnePage) {
+    VariablesHeader h = make_header(0, 1, 1, 3, 2);
+    open(h, {{10}, {14}});
+    test::type("xx");  // ready printer, the message
+    EXPECT_EQ(show_variables_chart(file_, new_spc_file_header(KIND_VARIABLES), h, CHART_INDIVIDUALS,
+                                   1, 2, DEST_PRINTER, 1, 0), -1);
+    EXPECT_EQ(messages, (std::vector<std::string>{"No more data to report."}));
+    EXPECT_EQ(printed(), "");
+}
+
 // The data plot puts the grid's screen back as it was, with or without a chart.
 class DataPlot : public ChartScreen {
 protected:

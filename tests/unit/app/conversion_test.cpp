@@ -164,9 +164,10 @@ Bytes expected_attributes_file() {
     return bytes;
 }
 
-Bytes earlier_pareto_file() {
+// The first date is `start_month`/`start_day`/88, the last 12/31/88.
+Bytes earlier_pareto_file(int start_month = 1, int start_day = 1) {
     Earlier e = earlier_common(3);
-    const int dates[6] = {1, 31, 1, 12, 88, 88};  // days, months, years
+    const int dates[6] = {start_day, 31, start_month, 12, 88, 88};  // days, months, years
     for (std::size_t i = 0; i < 6; ++i) e.i16(128 + 2 * i, dates[i]);
     e.grow(128 + 1202);
     e.text(128 + 12, "Scratch");
@@ -179,9 +180,9 @@ Bytes earlier_pareto_file() {
     return e.bytes;
 }
 
-Bytes expected_pareto_file() {
+Bytes expected_pareto_file(int start_month = 1, int start_day = 1) {
     ParetoBlock p{};
-    p.start_date = {1, 1, 1988};
+    p.start_date = {int16_t(start_month), int16_t(start_day), 1988};
     p.end_date = {12, 31, 1988};
     p.entries[0] = {"Scratch", 12, 2};
     p.entries[1] = {"Dent on the cover", 5, 1};
@@ -271,6 +272,8 @@ TEST_F(Convert, EachKindToTheCurrentBytesKeepingTheOriginal) {
         {"variables", earlier_variables_file(), expected_variables_file()},
         {"attributes", earlier_attributes_file(), expected_attributes_file()},
         {"Pareto", earlier_pareto_file(), expected_pareto_file()},
+        // A first date whose month and day differ: each lands in its own field.
+        {"Pareto from 3/14/88", earlier_pareto_file(3, 14), expected_pareto_file(3, 14)},
     };
     for (const Case& c : cases) {
         write_file("ABC.spc", c.earlier);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -135,9 +136,16 @@ TEST(HistogramCells, AtTheirEdges) {
         {"half a unit below, whole units wide", tenths_95_to_104, 0, 1, 5, {},
          {9.45, 9.65, 9.85, 10.05, 10.25, 10.45}, {2, 2, 2, 2, 2}},
         // Manual limits inside the data: no offset and no rounding; five widths of 0.18 from
-        // 9.5 end a hair below 10.4, which is then in no cell.
+        // 9.5 summed end a hair below 10.4, and the last cell still reaches and holds it.
         {"manual limits", tenths_95_to_104, 0, 1, 5, {1, 9.6, 10.0},
-         {9.5, 9.68, 9.86, 10.04, 10.22, 10.4}, {2, 2, 2, 2, 1}},
+         {9.5, 9.68, 9.86, 10.04, 10.22, 10.4}, {2, 2, 2, 2, 2}},
+        // Limits 9.0 / 10.0 below the largest reading: cells of 1.4 / 5 = 0.28 from 9.0, whose
+        // sum ends below 10.4; the reading on the upper edge is in the last cell.
+        {"manual limits, largest reading on the upper edge", tenths_95_to_104, 0, 1, 5, {1, 9.0, 10.0},
+         {9.0, 9.28, 9.56, 9.84, 10.12, 10.4}, {0, 1, 3, 3, 3}},
+        // A manual upper limit above the data is the last boundary, and a reading on it counts.
+        {"reading on a manual upper limit", {1.0, 1.5, 2.0}, 0, 1, 4, {1, 1.0, 2.0},
+         {1.0, 1.25, 1.5, 1.75, 2.0}, {1, 0, 1, 1}},
         // Three readings in 20 cells of 0.1: the 17 empty cells at the top go, down to four.
         {"empty top cells dropped down to four", {1.0, 1.1, 1.2}, 0, 1, 20, {},
          {0.95, 1.05, 1.15, 1.25, 1.35}, {1, 1, 1, 0}},
@@ -169,31 +177,40 @@ TEST(HistogramCells, AtTheirEdges) {
         EXPECT_EQ(std::vector<int32_t>(hist.counts, hist.counts + hist.cells), c.counts);
         EXPECT_EQ(hist.largest, *std::max_element(c.counts.begin(), c.counts.end()));
         EXPECT_EQ(hist.n, static_cast<long>(c.readings.size()));
+        EXPECT_EQ(std::accumulate(hist.counts, hist.counts + hist.cells, 0L), hist.n)
+            << "every reading in exactly one cell";
     }
 }
 
 TEST(HistogramTable, RelativeFrequenciesAreOfAllReadings) {
-    // The manual-limits case above: the reading outside every cell still counts in N, so the
-    // cumulative frequency ends at 90.
+    // Manual limits 9.0 / 10.0 under readings up to 10.4: the reading on the upper edge is in
+    // the last cell, so the cumulative frequency ends at 100.
     Histogram hist;
-    build_cells({9.5, 9.6, 9.7, 9.8, 9.9, 10.0, 10.1, 10.2, 10.3, 10.4}, 9.5, 10.4, 5,
-                make_header(0, 1, 1, 2, 0), HistogramLimits{1, 9.6, 10.0}, hist);
+    const std::vector<double> readings = {9.5, 9.6, 9.7, 9.8, 9.9, 10.0, 10.1, 10.2, 10.3, 10.4};
+    build_cells(readings, 9.0, 10.4, 5, make_header(0, 1, 1, 2, 0), HistogramLimits{1, 9.0, 10.0}, hist);
     TextPage page;
     fill_histogram_table(hist, make_header(0, 1, 1, 2, 0), page);
     const std::vector<std::string> expected = {
         "                   HISTOGRAM DATA",
         " CELL      LOWER     CELL    RELATIVE  CUMULATIVE",
         "-----     BOUNDARY FREQUENCY FREQUENCY FREQUENCY",
-        "   1         9.50     2        20.00     20.00",
-        "   2         9.68     2        20.00     40.00",
-        "   3         9.86     2        20.00     60.00",
-        "   4        10.04     2        20.00     80.00",
-        "   5        10.22     1        10.00     90.00",
+        "   1         9.00     0         0.00      0.00",
+        "   2         9.28     1        10.00     10.00",
+        "   3         9.56     3        30.00     40.00",
+        "   4         9.84     3        30.00     70.00",
+        "   5        10.12     3        30.00    100.00",
         "",
     };
     EXPECT_EQ(histogram_table_lines(hist), 9);
     for (std::size_t line = 0; line < expected.size(); ++line)
         EXPECT_EQ(text_line(page, int(line)), padded(expected[line])) << line;
+
+    // The chi-square is taken over the same readings: the counts of the table against the
+    // normal distribution over N = 10 (tests/reference_statistics.py, manual_limits_table).
+    const Moments m = compute_moments(readings);
+    EXPECT_NEAR(m.mean, 9.95, 1e-12);
+    EXPECT_NEAR(chi_square_statistic(m.mean, m.sigma, hist.n, hist.cells, hist.counts, hist.bounds),
+                0.3129477163642595, 1e-9);
 
     // Plain reals take six decimals, of which format_real drops the trailing zeros beyond two.
     build_cells({1, 2, 3, 4, 5.25}, 1, 5.25, 4, make_header(0, 0, 1, 2, 0), HistogramLimits{}, hist);

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attributes/pareto_chart.h"
 #include "datafile/file_job.h"
 #include "graphics/chart_primitives.h"
 #include "graphics/printer_bitmap.h"
+#include "pc/video.h"
 #include "ui/globals.h"
 #include "ui/screen.h"
 #include "pareto_fixture.h"
@@ -56,7 +59,7 @@ TEST(ParetoRanking, RowsShownInOrderOfWeightedCount) {
     }
 }
 
-TEST(ParetoRanking, AllOtherCarriesTheRestAndItsBarRunsPastTheFirst) {
+TEST(ParetoRanking, AllOtherCarriesTheRestAndTheScaleCoversItsBar) {
     std::vector<ListEntry> twelve;
     for (const char* l : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})
         twelve.push_back({l, 10});
@@ -64,10 +67,12 @@ TEST(ParetoRanking, AllOtherCarriesTheRestAndItsBarRunsPastTheFirst) {
     ASSERT_EQ(r.shown, 10);
     EXPECT_EQ(r.rows[9].weighted, 30);
     EXPECT_FLOAT_EQ(r.rows[9].fraction, 0.25f);
-    EXPECT_EQ(r.rows[0].bar_height, 283);
-    EXPECT_EQ(r.rows[8].bar_height, 283);
-    EXPECT_EQ(r.rows[9].bar_height, 849);
-    EXPECT_EQ(r.scale, 833);
+    // "All  Other" (25 %) is the tallest bar and the top of the scale; the nine defects of
+    // 8.33 % each stand a third as high.
+    EXPECT_EQ(r.scale, 2500);
+    EXPECT_EQ(r.rows[9].bar_height, 283);
+    EXPECT_EQ(r.rows[0].bar_height, 94);
+    EXPECT_EQ(r.rows[8].bar_height, 94);
 }
 
 TEST(ParetoRanking, BarHeightsAndScaleFollowTheShares) {
@@ -76,6 +81,41 @@ TEST(ParetoRanking, BarHeightsAndScaleFollowTheShares) {
     EXPECT_EQ(r.rows[0].bar_height, 349);
     EXPECT_EQ(r.rows[1].bar_height, 174);  // 349 x 0.5, truncated
     EXPECT_EQ(r.rows[2].bar_height, 58);   // 349 x 1/6
+}
+
+// The height of the second of two bars as the chart defines it, worked out here apart from
+// the program: each share in double precision from the single-precision counts, stored in
+// single precision; their ratio in single precision; Ymax times it in double, truncated.
+int second_bar_height(int32_t first, int32_t second, int ymax) {
+    const float total = static_cast<float>(first + second);
+    const float f1 = static_cast<float>(double(static_cast<float>(first)) / double(total));
+    const float f2 = static_cast<float>(double(static_cast<float>(second)) / double(total));
+    const float ratio = f2 / f1;
+    return static_cast<int>(double(ymax) * double(ratio));
+}
+
+TEST(ParetoRanking, BarHeightsTakeTheRatioInSingleAndTheProductInDoublePrecision) {
+    // Spot checks of the rule itself: 10 and 7 give 111 pixels at Ymax 160, not 112.
+    const struct {
+        int32_t first, second;
+        int ymax, height;
+    } spots[] = {{10, 7, 160, 111}, {20, 13, 160, 103}, {60, 54, 160, 143}, {60, 30, 349, 174}};
+    for (const auto& c : spots) {
+        EXPECT_EQ(second_bar_height(c.first, c.second, c.ymax), c.height);
+        const ParetoResult r =
+            rank_pareto(test::pareto_block_of({{"A", c.first}, {"B", c.second}}), c.ymax);
+        EXPECT_EQ(r.rows[1].bar_height, c.height) << c.first << " and " << c.second;
+    }
+    // Every pair of counts up to 60 at every Ymax of the chart.
+    for (int ymax : {160, 283, 349})
+        for (int32_t first = 1; first <= 60; ++first)
+            for (int32_t second = 1; second <= first; ++second) {
+                const ParetoResult r =
+                    rank_pareto(test::pareto_block_of({{"A", first}, {"B", second}}), ymax);
+                ASSERT_EQ(r.rows[0].bar_height, ymax);
+                ASSERT_EQ(r.rows[1].bar_height, second_bar_height(first, second, ymax))
+                    << first << " and " << second << " at Ymax " << ymax;
+            }
 }
 
 TEST(ParetoRanking, LongNamesAreSplitOverTheTwoLabelLines) {
@@ -197,6 +237,110 @@ bool pixel(const PrinterBitmap& bmp, int x, int y) {
     return (bmp.bytes[bitmap_byte_index(x, y)] & bitmap_bit(x)) != 0;
 }
 
+// The screen chart of `block` on a colour display, with `keys` queued and `on_wait` called at
+// every wait for a key.
+void run_screen_chart(pc::Adapter adapter, int screen_type, const ParetoBlock& block,
+                      const std::string& keys, std::function<void()> on_wait) {
+    g_bios_mode = 3;
+    set_video_mode(3);
+    g_ega = adapter == pc::Adapter::ega;
+    g_hercules = 0;
+    g_settings.screen_type = int16_t(screen_type);
+    std::strcpy(g_settings.file_name, "DEFECTS");
+    test::console().on_wait = std::move(on_wait);
+    test::type(keys);
+    pareto_chart(nullptr, block, DEST_SCREEN);
+    EXPECT_TRUE(test::console().keys.empty());
+}
+
+int screen_pixel(const pc::Picture& picture, int x, int y) {
+    return picture.pixels[std::size_t((picture.height - 1 - y) * picture.width + x)];
+}
+
+// The highest lit pixel of column x from the top of the screen down to y = bottom, or -1.
+int highest_lit(const pc::Picture& picture, int x, int bottom) {
+    for (int y = picture.height - 1; y >= bottom; --y)
+        if (screen_pixel(picture, x, y) != 0) return y;
+    return -1;
+}
+
+// The 200-line screens (Ymax 160, bars from y = 28): the second bar's top read back from the
+// frame buffer, for pairs whose single-precision product would be a pixel too tall.
+TEST_F(ParetoTable, ScreenBarsStandAsHighAsTheRuleSays) {
+    const struct {
+        int32_t first, second;
+    } pairs[] = {{10, 7}, {20, 13}, {40, 39}, {60, 54}, {60, 30}, {7, 3}};
+    const struct {
+        pc::Adapter adapter;
+        int screen_type, mode;
+    } screens[] = {{pc::Adapter::ega, SCREEN_CGA_MEDIUM, 14}, {pc::Adapter::cga, SCREEN_CGA_MEDIUM, 6}};
+    for (const auto& screen : screens) {
+        pc::MachineConfig config;
+        config.adapter = screen.adapter;
+        for (const auto& pair : pairs) {
+            start_printing(config);
+            int mode = 0, first_top = -1, second_top = -1;
+            run_screen_chart(screen.adapter, screen.screen_type,
+                             test::pareto_block_of({{"A", pair.first}, {"B", pair.second}}),
+                             "{ESC}", [&] {
+                                 mode = set_video_mode(-1);
+                                 const pc::Picture picture = pc::render_picture();
+                                 first_top = highest_lit(picture, 72 + 2, 28);
+                                 second_top = highest_lit(picture, 128 + 2, 28);
+                             });
+            ASSERT_EQ(mode, screen.mode);
+            EXPECT_EQ(first_top, 28 + 160 - 3);
+            EXPECT_EQ(second_top, 28 + second_bar_height(pair.first, pair.second, 160) - 3)
+                << pair.first << " and " << pair.second << " in mode " << mode;
+        }
+    }
+}
+
+// Twelve kinds of equal count: "All  Other" is three times the first bar, and the scale grows
+// to it, so that no bar reaches above the vertical axis into the title.
+TEST_F(ParetoTable, NoBarRunsPastTheTopOfTheScale) {
+    std::vector<ListEntry> twelve;
+    for (const char* l : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"})
+        twelve.push_back({l, 10});
+    const ParetoBlock block = test::pareto_block_of(twelve);
+    const struct {
+        pc::Adapter adapter;
+        int screen_type, mode, axis_top;
+    } screens[] = {{pc::Adapter::ega, SCREEN_CGA_MEDIUM, 14, 194},
+                   {pc::Adapter::ega, SCREEN_EGA, 16, 341}};
+    for (const auto& screen : screens) {
+        pc::MachineConfig config;
+        config.adapter = screen.adapter;
+        start_printing(config);
+        int mode = 0, other_top = -1, axis_top = -1;
+        std::string title, top_label;
+        run_screen_chart(screen.adapter, screen.screen_type, block, "{ESC}", [&] {
+            mode = set_video_mode(-1);
+            const pc::Picture picture = pc::render_picture();
+            other_top = highest_lit(picture, 72 + 56 * 9 + 30, 0);
+            axis_top = highest_lit(picture, 60, 0);
+            title = test::screen_row(1);
+            top_label = test::screen_row(2).substr(3, 4);
+        });
+        ASSERT_EQ(mode, screen.mode);
+        EXPECT_LT(other_top, axis_top) << "mode " << mode;
+        EXPECT_EQ(axis_top, screen.axis_top);
+        std::replace(title.begin(), title.end(), '\0', ' ');
+        EXPECT_EQ(title.substr(0, 60), "                   PARETO ANALYSIS FOR DEFECTS : 01/01/80 to");
+        EXPECT_EQ(top_label, "25.0");
+    }
+    // On the printer the bar stays below the end of the axis as well.
+    g_settings.gfx_printer = 4;
+    pareto_chart(nullptr, block, DEST_PRINTER);
+    std::size_t end = 0;
+    const PrinterBitmap bmp = raster_of(printed(), &end);
+    const int x1 = 72 + 56 * 9;
+    for (int x = x1; x <= x1 + 52; ++x) {
+        for (int y = 411 + 1; y < BITMAP_HEIGHT; ++y) ASSERT_FALSE(pixel(bmp, x, y)) << x << "," << y;
+        ASSERT_EQ(pixel(bmp, x, 49 + 349 - 3), fill_pattern_selects(9 % 5, x, 49 + 349 - 3)) << x;
+    }
+}
+
 TEST_F(ParetoTable, PrintedChartHasFivePatternsThenTheTable) {
     g_settings.gfx_printer = 4;
     std::strcpy(g_settings.file_name, "DEFECTS");
@@ -247,6 +391,40 @@ TEST_F(ParetoTable, NothingIsPrintedWithoutAGraphicsPrinterMemoryOrAWeightedTota
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
         EXPECT_EQ(printed(), "");
     }
+}
+
+// A grand total of nine digits: the F8 window widens with its count columns, holds every
+// number whole inside its frame, and takes all of it away again when it closes.
+TEST_F(ParetoTable, TheTableWindowHoldsLargeTotalsWhole) {
+    const ParetoBlock block = test::pareto_block_of({{"A", 99983334}, {"B", 49991667}});
+    pc::MachineConfig config;
+    config.adapter = pc::Adapter::ega;
+    start_printing(config);
+    set_default_colours(SCREEN_EGA);
+    std::vector<pc::Picture> pictures;
+    std::vector<std::string> rows;
+    run_screen_chart(pc::Adapter::ega, SCREEN_EGA, block, "{F8} {ESC}", [&] {
+        pictures.push_back(pc::render_picture());
+        if (pictures.size() != 2) return;
+        for (int row = 1; row <= 7; ++row) {
+            std::string text = test::screen_row(row);
+            std::replace(text.begin(), text.end(), '\0', ' ');
+            rows.push_back(text);
+        }
+    });
+    ASSERT_EQ(pictures.size(), 3u);
+    ASSERT_EQ(rows.size(), 7u);
+    // Columns 10 to 61: two count columns of nine digits instead of six, three columns wider.
+    EXPECT_EQ(rows[1].substr(9, 52),
+              "\xB3   Defect      Total      Cum-Tot Percent Cum-%   \xB3");
+    EXPECT_EQ(rows[2].substr(9, 52),
+              "\xB3 A            99983334   99983334  66.67  66.67   \xB3");
+    EXPECT_EQ(rows[3].substr(9, 52),
+              "\xB3 B            49991667  149975001  33.33  100.00  \xB3");
+    for (std::size_t row = 1; row < rows.size(); ++row)
+        EXPECT_EQ(rows[row].substr(61), std::string(19, ' ')) << rows[row];
+    // The chart under the window comes back pixel for pixel.
+    EXPECT_EQ(pictures[2].pixels, pictures[0].pixels);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // files, the question per file, files that take no part, and a full list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -95,30 +97,46 @@ TEST_F(ParetoGather, AnsweringNoLeavesAFileOutAndAKeptListIsCountedAfresh) {
     EXPECT_EQ(name(2), "         ");  // slot never used: nothing came from A
 }
 
-TEST_F(ParetoGather, F8ShowsTheFilesInformationBeforeTheAnswer) {
-    write_file("A.SPC", test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}}));
-    bool shown = false;
-    test::console().on_wait = [&shown] {
-        for (int row = 2; row <= 16; ++row)
-            shown |= test::screen_row(row).find("File Information") != std::string::npos;
+TEST_F(ParetoGather, F8ShowsTheInformationOfTheFileAskedAbout) {
+    Bytes a = test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}});
+    std::memcpy(&a[2], "LATHE 4", 8);  // header value 1
+    write_file("ATT.SPC", a);
+    std::vector<std::string> window;
+    test::console().on_wait = [&window] {
+        if (test::screen_row(2).find("File Information") == std::string::npos) return;
+        for (int row = 3; row <= 4; ++row) window.push_back(test::screen_row(row).substr(2, 33));
     };
     EXPECT_EQ(gather("{F8}{ESC}y"), 1);
-    EXPECT_TRUE(shown);
+    // The name of the file shown, not that of the Pareto file (PAR).
+    ASSERT_EQ(window.size(), 2u);
+    EXPECT_EQ(window[0], "File:        ATT.SPC             ");
+    EXPECT_EQ(window[1].substr(10, 13), ":  LATHE 4   ");
     EXPECT_EQ(quantity(0), 7);
 }
 
-TEST_F(ParetoGather, DamagedFilesAreSkippedWithOneMessageEach) {
-    Bytes wrong_count = test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}});
-    wrong_count[482 + 8] = 12;  // defect_count beyond ten
-    write_file("A.SPC", wrong_count);
-    write_file("B.SPC", Bytes(100, 0x02));  // a header cut short
-    // Five samples said, two there: a file shorter than its count gives nothing.
-    write_file("C.SPC", test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}, {date(3, 6), {1}}}, 5));
-    write_file("D.SPC", test::attributes_file_with({"Crack"}, {{date(3, 5), {6}}}));
-    EXPECT_EQ(gather("   y"), 1);  // a key after each message
-    EXPECT_EQ(quantity(0), 6);
-    EXPECT_EQ(messages, (std::vector<std::string>{"SPC file read error.", "SPC file read error.",
-                                                  "SPC file read error."}));
+TEST_F(ParetoGather, DamagedOrForeignFilesAreSkippedWithoutAWord) {
+    Bytes count_50 = test::attributes_file_with({"Crack"}, {{date(3, 5), {100}}});
+    count_50[482 + 8] = 50;  // defect_count far beyond ten
+    write_file("COUNT50.SPC", count_50);
+    write_file("EMPTY.SPC", Bytes{});
+    const std::string text = "These are not the samples of a data file.\r\n";
+    write_file("TEXT.SPC", Bytes(text.begin(), text.end()));
+    write_file("SHORT.SPC", Bytes(100, 0x02));  // a header cut short
+    write_file("GOOD.SPC", test::attributes_file_with({"Crack"}, {{date(3, 7), {20}}}));
+    // Five samples said, two there: an attributes file that lacks records is refused with the
+    // one message of the gathering and gives nothing.
+    write_file("CUT.SPC", test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}, {date(3, 6), {1}}}, 5));
+    std::vector<std::string> questions;
+    test::console().on_wait = [&] {
+        const std::string row = test::screen_row(23);
+        if (row.find_first_not_of(' ') != std::string::npos) messages.push_back(row.substr(5, 20));
+        else questions.push_back(test::screen_row(24).substr(19, 33));
+    };
+    // The message and one question, in the order of the directory search.
+    EXPECT_EQ(gather("yy"), 1);
+    EXPECT_EQ(quantity(0), 20);
+    EXPECT_EQ(messages, std::vector<std::string>{"SPC file read error."});
+    EXPECT_EQ(questions, std::vector<std::string>{"Use defects from  GOOD.SPC <Y/N> "});
 }
 
 TEST_F(ParetoGather, AFullListKeepsCountingTheNamesItHolds) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "attributes/pareto_setup.h"
+#include "maintenance/conversion.h"
 #include "pareto_fixture.h"
 #include "shell/settings.h"
 #include "ui/screen.h"
@@ -180,6 +181,102 @@ TEST_F(ParetoForm, AShortGatheredTableWrapsDownToItsFirstWeight) {
     ParetoBlock block = saved_block();
     EXPECT_EQ(block.entries[0].weight, 4);
     EXPECT_EQ(block.entries[0].quantity, 7);
+}
+
+// What the table shows after each gathering: the counts of the range gathered last, not the
+// zeros left by the date change that made it gather again.
+TEST_F(ParetoForm, TheTableShowsTheCountsOfTheLastGathering) {
+    write_file("LINE.SPC", test::attributes_file_with({"A", "B"}, {{{3, 5, 1989}, {5, 3}}}));
+    std::vector<std::string> rows;
+    test::console().on_wait = [&rows] { rows.push_back(test::screen_row(10).substr(3, 52)); };
+    const std::string gathered = "A           1     5       B           1     3       ";
+    // Gather over March, leave the table upwards, move the start date back to February (the
+    // counts drop), go down into the table again: a second gathering.
+    run("03/01/8903/31/89{DOWN}{ENTER}{DOWN}y{UP}02/01/89{DOWN}{DOWN}{DOWN}{DOWN}y{ESC}");
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[rows.size() - 3], "A           1     0       B           1     0       ");
+    EXPECT_EQ(rows.back(), gathered);
+}
+
+// A file whose list holds counts shows them as soon as it is opened, before the table is
+// entered; so does the form drawn again after "N" to the question.
+TEST_F(ParetoForm, AnExistingListIsShownWhenTheFormIsDrawn) {
+    write_file("PAR.spc", test::pareto_file_of(test::pareto_block_of({{"A", 5}, {"B", 3, 2}})));
+    std::vector<std::string> rows;
+    // Row 10 whenever the cursor is on the start date.
+    test::console().on_wait = [&rows] {
+        if (cursor_ctl(0, 0, CUR_ROW) == 4 && cursor_ctl(0, 0, CUR_COL) == 14)
+            rows.push_back(test::screen_row(10).substr(3, 52));
+    };
+    const std::string listed = "A           1     5       B           2     3       ";
+    run("{F10}n{ESC}");
+    EXPECT_EQ(rows, (std::vector<std::string>{listed, listed}));
+}
+
+// Little-endian numbers and texts put at stated offsets of a file that grows to hold them.
+struct LayoutBytes {
+    Bytes bytes;
+    explicit LayoutBytes(std::size_t size) : bytes(size, 0) {}
+    void le(std::size_t at, int64_t v, int width) {
+        for (int i = 0; i < width; ++i) bytes.at(at + std::size_t(i)) = uint8_t(uint64_t(v) >> (8 * i));
+    }
+    void text(std::size_t at, const char* s) {
+        for (std::size_t i = 0; s[i]; ++i) bytes.at(at + i) = uint8_t(s[i]);
+    }
+};
+
+// A Pareto file of the earlier version converted, then gathered into: its unused entries
+// carry empty names, which leave room for a defect the list did not hold yet.
+TEST_F(ParetoForm, GatheringIntoAConvertedEarlierFileKeepsEveryDefect) {
+    // The earlier file: a 128-byte header (kind 3, six header values of 21 bytes) and a block
+    // of days, months, two-digit years, 36 entries of 33 bytes and the entries in use.
+    LayoutBytes earlier(128 + 1202);
+    earlier.le(0, 3, 2);
+    earlier.text(2, "LINE 4");
+    const int dates[6] = {14, 30, 3, 4, 89, 89};  // 3/14/89 to 4/30/89
+    for (std::size_t i = 0; i < 6; ++i) earlier.le(128 + 2 * i, dates[i], 2);
+    for (std::size_t i = 0; i < 36; ++i) earlier.le(128 + 12 + 33 * i + 31, 1, 2);  // weights 1
+    earlier.text(128 + 12, "Scratch");
+    earlier.le(128 + 12 + 27, 12, 4);
+    earlier.le(128 + 12 + 31, 2, 2);
+    earlier.text(128 + 12 + 33, "Dent");
+    earlier.le(128 + 12 + 33 + 27, 5, 4);
+    earlier.le(128 + 1200, 2, 2);
+    write_file("PAR.spc", earlier.bytes);
+    test::type("PAR{ENTER}Y");
+    convert_old_file();
+    ASSERT_TRUE(messages.empty());
+
+    write_file("ATT.SPC", test::attributes_file_with({"Dent", "Burr", "Scratch"},
+                                                     {{{3, 20, 1989}, {1, 2, 4}},
+                                                      {{4, 2, 1989}, {8, 16, 32}},
+                                                      {{5, 1, 1989}, {100, 100, 100}}}));
+    // Down to the files as the source, into the table (gathering: yes), F10 saves.
+    run("{DOWN}{DOWN}{DOWN}{ENTER}{DOWN}y{F10}y");
+    EXPECT_TRUE(messages.empty());
+
+    // The file as the layout gives it: the converted header, the dates as months, days and
+    // years in full, the three gathered entries, the rest of the converted entries untouched.
+    LayoutBytes expected(482 + 1490);
+    expected.le(0, 3, 2);
+    expected.text(2, "LINE 4");
+    const int current_dates[6] = {3, 14, 1989, 4, 30, 1989};
+    for (std::size_t i = 0; i < 6; ++i) expected.le(482 + 2 * i, current_dates[i], 2);
+    const struct {
+        const char* name;
+        int32_t quantity;
+        int16_t weight;
+    } entries[3] = {{"Scratch", 4 + 32, 2}, {"Dent", 1 + 8, 1}, {"Burr", 2 + 16, 1}};
+    for (std::size_t i = 0; i < 36; ++i) {
+        const std::size_t at = 482 + 12 + 41 * i;
+        if (i < 3) {
+            expected.text(at, entries[i].name);
+            expected.le(at + 35, entries[i].quantity, 4);
+        }
+        expected.le(at + 39, i < 3 ? entries[i].weight : 1, 2);
+    }
+    expected.le(482 + 1488, 3, 2);
+    EXPECT_EQ(read_file("PAR.spc"), expected.bytes);
 }
 
 }  // namespace
