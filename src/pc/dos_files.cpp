@@ -30,6 +30,8 @@ struct DosFile {
     bool written = false;  // since it was opened
     bool unflushed = false;  // written since it was opened or last flushed
     std::string host_path;   // as it was opened
+    int open_flags = 0;
+    LockMode lock = LockMode::none;  // what dos_lock holds on it
     // A replacement (dos_open_replacement): the temporary file this handle writes, and the
     // file it is renamed over when committed. Empty for every other file.
     std::string temporary_path, replaced_path;
@@ -48,6 +50,7 @@ struct DosFile {
 namespace {
 
 constexpr int DOSERR_NOT_SAME_DEVICE = 17;
+constexpr int REOPEN_TRIES = 3;  // a file replaced again and again while being locked
 constexpr int FIRST_CRITICAL_ERROR = DOSERR_WRITE_PROTECT, LAST_CRITICAL_ERROR = DOSERR_GENERAL_FAILURE;
 constexpr int DEFAULT_DRIVE = 2;  // C:
 constexpr uint8_t CTRL_Z = 0x1A;
@@ -223,6 +226,7 @@ DosFile* open_host(const std::string& host_path, OpenMode mode, bool text, int d
     auto file = std::make_unique<DosFile>();
     file->fd = fd;
     file->host_path = host_path;
+    file->open_flags = open_flags(mode);
     file->text = text;
     file->drive = drive;
     succeed();
@@ -314,6 +318,40 @@ void flush_directory_of(const std::string& host_path) {
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+// An open-file-description lock on the whole file: it belongs to this handle alone, so no other
+// close in the program ends it, and network file systems hand it to their lock service. 0, or
+// the host errno.
+int set_lock(int fd, LockMode mode) {
+    struct flock lock {};
+    lock.l_type = mode == LockMode::exclusive ? F_WRLCK : mode == LockMode::shared ? F_RDLCK : F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+// Another program holds a lock that conflicts; any other refusal means that the file system keeps
+// no locks (or not of this kind), and the file is then used as it would be without them.
+bool lock_conflict(int host_errno) { return host_errno == EAGAIN || host_errno == EACCES; }
+
+// Whether the handle's file is still the one its name stands for: another program may have
+// replaced it (a pack, an insert) between the open and the lock.
+bool still_named(const DosFile* file) {
+    struct stat open {}, named {};
+    return fstat(file->fd, &open) == 0 && stat(file->host_path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// The handle opened again on the file its name now stands for: 0, or the host errno.
+int reopen(DosFile* file) {
+    int fd;
+    do fd = open(file->host_path.c_str(), (file->open_flags & ~(O_CREAT | O_TRUNC)) | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    close(file->fd);
+    file->fd = fd;
+    file->ahead_start = file->ahead_end = 0;
+    return 0;
 }
 
 }  // namespace
@@ -465,6 +503,16 @@ int dos_commit_replacement(DosFile* file) {
         return -1;
     }
     if (DosFile* successor = file->successor_of) {
+        // The new file is locked as the old one is before it takes the name, so that no other
+        // program finds it unlocked.
+        if (successor->lock != LockMode::none) {
+            const int refused = set_lock(file->fd, successor->lock);
+            if (lock_conflict(refused)) {
+                dos_discard_replacement(file);
+                dos_fail(DOSERR_LOCK_VIOLATION);
+                return -1;
+            }
+        }
         if (rename_host(temporary, replaced) != 0) {
             dos_discard_replacement(file);
             return -1;
@@ -490,6 +538,41 @@ void dos_discard_replacement(DosFile* file) {
     std::erase_if(g_open_files, [file](const auto& open) { return open.get() == file; });
     close(fd);  // the contents are being thrown away: nothing to lose in the close
     unlink(temporary.c_str());
+}
+
+// --- locks ------------------------------------------------------------------------------------
+
+int dos_lock(DosFile* file, LockMode mode) {
+    assert(is_open(file) && file->temporary_path.empty());
+    assert(mode != LockMode::exclusive || (file->open_flags & O_ACCMODE) != O_RDONLY);
+    if (file->device) {
+        succeed();
+        return 0;
+    }
+    for (int tries = 0; tries < REOPEN_TRIES; ++tries) {
+        const int refused = set_lock(file->fd, mode);
+        if (lock_conflict(refused)) {
+            dos_fail(DOSERR_LOCK_VIOLATION);
+            return -1;
+        }
+        if (refused != 0) {  // no locks here: used as before
+            succeed();
+            return 0;
+        }
+        file->lock = mode;
+        if (mode == LockMode::none || still_named(file)) {
+            succeed();
+            return 0;
+        }
+        const int failed = reopen(file);
+        if (failed != 0) {
+            dos_fail_errno(failed, IoKind::other, file->host_path);
+            return -1;
+        }
+        file->lock = LockMode::none;
+    }
+    dos_fail(DOSERR_LOCK_VIOLATION);
+    return -1;
 }
 
 // --- transfers ----------------------------------------------------------------------------------

@@ -86,12 +86,12 @@ const WritePath k_paths[] = {
       "ENTER", "ENTER", "\"12\"", "\"34\"", "\"5\"", commit("ENTER"),
       "ENTER", "ENTER", "\"56\"", "\"78\"", "\"9\"", commit("ENTER"),
       "PGUP", commit("F5"), "PGDN", "ESC", "SPACE"},
-     {{"TEN.SPC", Kept::counted}}, ERR_WRITE, 25},
+     {{"TEN.SPC", Kept::counted}}, ERR_WRITE, 23},
     // F6 on sample 3 of 40: 38 records move one on.
     {"entry insert", {"VARDEK.INF", "PISTON.SPC"},
      {"SPACE", "F2", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", "n", "PGUP", "PGUP", "PGUP", "PGUP",
       "PGUP", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
-     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 44},
+     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 42},
     // The attributes grid on a p chart file of 54 samples (its limits stored), as the variables
     // grid above.
     {"attributes entry commits", {"VARDEK.INF", "ORANGE.SPC"},
@@ -99,29 +99,29 @@ const WritePath k_paths[] = {
       "ENTER", "ENTER", "\"50\"", "ENTER", "\"3\"", commit("ENTER"),
       "ENTER", "ENTER", "\"50\"", "ENTER", "\"4\"", commit("ENTER"),
       "PGUP", commit("F5"), "PGDN", "ESC", "SPACE"},
-     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 23},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 21},
     {"attributes entry insert", {"VARDEK.INF", "ORANGE.SPC"},
      {"SPACE", "F2", "F4", "\"ORANGE\"", "ENTER", "PGDN", "y", "PGUP", "PGUP", "PGUP", "PGUP",
       "PGUP", "PGUP", "PGUP", "PGUP", "PGUP", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
-     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 54},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 52},
     // The first note of a file creates its note file; the second is added to it.
     {"note save", {"VARDEK.INF", "NOTES.SPC"},
      {"SPACE", "F2", "F2", "\"NOTES\"", "ENTER", "PGDN", "y", "n", "LEFT", "F3", "\"Gauge check\"",
       commit("F10"), "LEFT", "F3", "\"Tool change\"", commit("F10"), "ESC", "SPACE"},
-     {{"NOTES.SPC", Kept::counted}, {"NOTES.not", Kept::counted}}, ERR_WRITE, 25},
+     {{"NOTES.SPC", Kept::counted}, {"NOTES.not", Kept::counted}}, ERR_WRITE, 23},
     // F5 on the chart screen writes the deletion mark at once (the file holds the limits the
     // chart computes, so that leaving it changes nothing more).
     {"chart deletion", {"VARDEK.INF", "PISTON.SPC"},
      {"SPACE", "F3", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", commit("F5"), "RIGHT", "RIGHT",
       commit("F5"), "F10", "SPACE"},
-     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 7},
+     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 5},
     {"attribute chart deletion", {"VARDEK.INF", "ORANGE.SPC"},
      {"SPACE", "F3", "F4", "\"ORANGE\"", "ENTER", "PGDN", "y", commit("F5"), "RIGHT", "RIGHT",
       commit("F5"), "F10", "SPACE"},
-     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 7},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 5},
     // Leaving a chart stores the limits it computed in the kind header.
     {"chart limits stored", {"VARDEK.INF", "LONG.SPC"},
-     {"SPACE", "F3", "F2", "\"LONG\"", "ENTER", "PGDN", "y", "F10", "SPACE"}, {{"LONG.SPC"}}, ERR_WRITE, 5},
+     {"SPACE", "F3", "F2", "\"LONG\"", "ENTER", "PGDN", "y", "F10", "SPACE"}, {{"LONG.SPC"}}, ERR_WRITE, 3},
     // A changed layout is written to NAME.fmt before the text goes to NAME.dat.
     {"ASCII export", {"VARDEK.INF", "PISTON.SPC"},
      {"SPACE", "F6", "F4", "\"piston\"", "ENTER", "DOWN", "\"0\"", "F10", "SPACE"},

@@ -347,6 +347,59 @@ TEST_F(Devices, ReplacementOfAnOpenFileMovesItsHandle) {
     EXPECT_EQ(file_bytes("Data/abc.SPC"), "a NEW file");
 }
 
+// Locks of whole files between handles, as between programs (a handle's lock is its own): a
+// writer's excludes every other, readers share; no other handle's close ends a lock; the
+// replacement of a locked file is locked before it takes the name; a file replaced between the
+// open and the lock is opened again, so that the lock holds the file the name stands for.
+TEST_F(Devices, LocksOfWholeFiles) {
+    using pc::LockMode;
+    make_file("A.SPC", "contents");
+    pc::DosFile* first = pc::dos_open("A.SPC", pc::OpenMode::read_write);
+    pc::DosFile* second = pc::dos_open("A.SPC", pc::OpenMode::read_write);
+    ASSERT_TRUE(first && second);
+    struct Step {
+        pc::DosFile* file;
+        LockMode mode;
+        int result;
+    };
+    const Step steps[] = {
+        {first, LockMode::shared, 0},     {second, LockMode::shared, 0},     // readers share
+        {second, LockMode::exclusive, -1},                                    // a writer waits for none
+        {first, LockMode::none, 0},       {second, LockMode::exclusive, 0},  // the reader left
+        {first, LockMode::shared, -1},    {first, LockMode::exclusive, -1},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(pc::dos_lock(step.file, step.mode), step.result) << int(step.mode);
+        EXPECT_EQ(pc::dos_last_error(), step.result == 0 ? pc::DOSERR_NONE : pc::DOSERR_LOCK_VIOLATION);
+    }
+    // Another handle of the file opened and closed leaves the writer's lock in place.
+    pc::DosFile* third = pc::dos_open("A.SPC", pc::OpenMode::read);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(pc::dos_close(third), 0);
+    EXPECT_EQ(pc::dos_lock(first, LockMode::shared), -1);
+
+    // The writer replaces its file whole: the new one is locked too.
+    pc::DosFile* replacement = pc::dos_open_replacement_of(second);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(pc::dos_write(replacement, "replaced", 8), 8);
+    EXPECT_EQ(pc::dos_commit_replacement(replacement), 0);
+    pc::DosFile* later = pc::dos_open("A.SPC", pc::OpenMode::read);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(pc::dos_lock(later, LockMode::shared), -1);
+    EXPECT_EQ(pc::dos_close(second), 0);
+
+    // `first` still reads the old file; its lock is taken on the file A.SPC now is.
+    EXPECT_EQ(pc::dos_lock(first, LockMode::exclusive), 0);
+    char got[8] = {};
+    EXPECT_EQ(pc::dos_seek(first, 0), 0);
+    EXPECT_EQ(pc::dos_read(first, got, 8), 8);
+    EXPECT_EQ(std::string(got, 8), "replaced");
+    EXPECT_EQ(pc::dos_lock(later, LockMode::shared), -1);
+    EXPECT_EQ(pc::dos_close(first), 0);
+    EXPECT_EQ(pc::dos_lock(later, LockMode::shared), 0);  // closing is what ends a lock
+    EXPECT_EQ(pc::dos_close(later), 0);
+}
+
 // A name that is a symbolic link is replaced where it points: the link stays a link, its
 // target (found link after link, relative to the link's directory) gets the new bytes, and the
 // temporary file lies beside the target, never beside the link.
