@@ -475,7 +475,7 @@ void BM_VirtualPrinterPdf(benchmark::State& state) {
     const std::string pdf = capture.string() + ".pdf";
     for (auto _ : state) {
         std::string error;
-        if (!printout::render_capture(type, capture.string(), pdf, error)) {
+        if (!printout::render_capture(type, capture.string(), 0, pdf, error)) {
             state.SkipWithError(error.c_str());
             break;
         }

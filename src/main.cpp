@@ -16,6 +16,7 @@
 #include "console/terminal_console.h"
 #include "console/window_console.h"
 #include "pc/machine.h"
+#include "pc/plugins.h"
 #include "shell/shell.h"
 
 namespace {
@@ -23,7 +24,8 @@ namespace {
 // Kept for the whole run: the process ends through std::exit with the console still attached.
 std::unique_ptr<console::TerminalConsole> g_terminal;
 std::unique_ptr<console::ScriptConsole> g_script;
-std::unique_ptr<console::WindowConsole> g_window;
+console::WindowConsole* g_window = nullptr;
+std::unique_ptr<pc::Display> g_window_owner;
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "vardek: %s\n", message.c_str());
@@ -74,9 +76,13 @@ void make_window_console() {
         settings.items = script_items();
         settings.snapshots = snapshot_settings();
     }
-    g_window = std::make_unique<console::WindowConsole>(std::move(settings));
     std::string error;
-    if (!g_window->open(error)) fail(error);
+    auto open = reinterpret_cast<console::WindowOpener>(
+        pc::plugin_symbol(pc::Plugin::window, console::WINDOW_OPENER_ENTRY, error));
+    if (open == nullptr) fail("the window console cannot be loaded: " + error);
+    g_window = open(&settings, &error);
+    if (g_window == nullptr) fail(error);
+    g_window_owner.reset(g_window);
 }
 
 void make_terminal_console(bool asked_for) {
@@ -115,7 +121,7 @@ int main(int argc, char**) {
     if (g_script) {
         pc::attach_console(g_script.get(), g_script.get());
     } else if (g_window) {
-        pc::attach_console(g_window.get(), g_window.get());
+        pc::attach_console(g_window, g_window);
     } else {
         pc::attach_console(g_terminal.get(), g_terminal.get());
     }

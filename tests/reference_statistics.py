@@ -257,6 +257,24 @@ def attributes(d):
             tt = f32(3 * math.sqrt(u / n))
             print('  sample n %d x %d value %.9g ucl %.9g lcl %.9g' % (n, x, v, f32(u + tt), f32(max(0.0, u - tt))))
 
+    # Standard values typed with CALC off: the np limits with p-bar = np-bar / n, the c limits
+    # about the typed c-bar.
+    def np_standard(np_bar, n):
+        p = np_bar / n
+        t = 3 * math.sqrt(max(0.0, np_bar * (1 - p)))
+        print('-- np standard', np_bar, 'n', n)
+        print('  np_ucl %.9g np_lcl %.9g' % (f32(np_bar + t), f32(max(0.0, np_bar - t))))
+
+    def c_standard(c):
+        t = 3 * math.sqrt(c)
+        print('-- c standard', c)
+        print('  c_ucl %.9g c_lcl %.9g' % (f32(c + t), f32(max(0.0, c - t))))
+
+    for np_bar, n in ((7.0, 50), (20.0, 50), (60.0, 50)):
+        np_standard(np_bar, n)
+    for c in (4.0, 16.0, 2.5):
+        c_standard(c)
+
     oj_d = [int(v) for v in column(d + '/orangejuice.csv', 'D')]
     oj_n = [int(v) for v in column(d + '/orangejuice.csv', 'size')]
     p_chart('orangejuice all', oj_d, oj_n)

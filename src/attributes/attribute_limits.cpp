@@ -42,22 +42,26 @@ void store_p(const AttributeTotals& t, AttributesHeader& h, int calc, int avg_n)
     h.p_lcl_avg_n = lower_limit(p, three_sigma);
 }
 
+// np chart: with CALC off the typed np-bar is the standard value, and its p-bar is np-bar over
+// the constant size. A typed np-bar above the size has no spread (the limits are the centre).
 void store_np(const AttributeTotals& t, AttributesHeader& h, int calc) {
-    if (!calc) return;
-    const double d = static_cast<double>(t.defectives);
-    h.np_bar = static_cast<float>(d / t.k);
-    h.p_bar = static_cast<float>(d / (static_cast<double>(t.k) * t.n_first));
+    if (calc) {
+        const double d = static_cast<double>(t.defectives);
+        h.np_bar = static_cast<float>(d / t.k);
+        h.p_bar = static_cast<float>(d / (static_cast<double>(t.k) * t.n_first));
+    }
     const double np = h.np_bar;
-    const double three_sigma = 3 * std::sqrt(np * (1 - static_cast<double>(h.p_bar)));
+    const double p = calc ? static_cast<double>(h.p_bar) : np / t.n_first;
+    const double three_sigma = 3 * std::sqrt(std::max(0.0, np * (1 - p)));
     h.np_ucl = static_cast<float>(np + three_sigma);
     h.np_lcl = lower_limit(np, three_sigma);
 }
 
+// c chart: the limits about the slot's c-bar, calculated or typed.
 void store_c(const AttributeTotals& t, DefectSlot& e, int calc) {
-    if (!calc) return;
-    e.c_bar = static_cast<float>(static_cast<double>(t.counts) / t.k);
+    if (calc) e.c_bar = static_cast<float>(static_cast<double>(t.counts) / t.k);
     const double c = e.c_bar;
-    const double three_sigma = 3 * std::sqrt(c);
+    const double three_sigma = 3 * std::sqrt(std::max(0.0, c));
     e.c_ucl = static_cast<float>(c + three_sigma);
     e.c_lcl = lower_limit(c, three_sigma);
 }

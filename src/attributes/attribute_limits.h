@@ -30,7 +30,8 @@ int add_attribute_group(AttributeTotals& totals, const AttributesSample& sample,
 
 // Stores the averages and the constant limits of the totals in the header (single precision;
 // each limit from the stored averages; lower limits below 0 raised to 0). With calc_averages
-// off the header's averages stand as the standard values. Returns 0, or ERR_NO_MORE_DATA with
+// off the header's averages stand as the standard values and every chart's limits come from
+// them (np: p-bar = np-bar / the constant size). Returns 0, or ERR_NO_MORE_DATA with
 // the header unchanged when no group counts or the chart's total size is 0.
 int store_attribute_averages(const AttributeTotals& totals, AttributesHeader& header,
                              int chart_type, int calc_averages, int use_average_n,

@@ -64,7 +64,7 @@ constexpr int CURSOR_VISIBILITY[] = {0, 1, 1, 2};
 
 constexpr int DEFAULT_ESCAPE_DELAY_MS = 25;
 constexpr int READ_ERRORS_BEFORE_GIVING_UP = 100;
-constexpr int DEVICE_ATTRIBUTES_TIMEOUT_MS = 500;
+constexpr int DEVICE_ATTRIBUTES_TIMEOUT_MS = 100;
 // Shown for a braille cell when the locale cannot show braille.
 constexpr wchar_t DOTS_STAND_IN = L'.';
 
@@ -94,6 +94,12 @@ void put_cell(WINDOW* win, int row, int col, wchar_t wide, char acs, attr_t attr
 bool reply_complete(const std::string& reply) {
     const std::size_t start = reply.find("\x1b[?");
     return start != std::string::npos && reply.find('c', start) != std::string::npos;
+}
+
+// A string capability of the current terminal description; null when it has none.
+const char* terminfo_string(const char* name) {
+    const char* value = tigetstr(name);
+    return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
 // Asks the terminal for its primary device attributes, before curses reads the input (where
@@ -126,9 +132,15 @@ std::string ask_device_attributes(int in, int out) {
 }
 
 // tmux drops sixel pictures at its next redraw, so inside it the answer does not count.
+// The terminal description must be loaded (after newterm) and no key read yet.
 bool terminal_shows_sixel(std::FILE* in, std::FILE* out) {
     if (std::getenv("TMUX") != nullptr) return false;
     if (!isatty(fileno(in)) || !isatty(fileno(out))) return false;
+    switch (plan_attributes_query(terminfo_string("u8"), terminfo_string("cup") != nullptr)) {
+        case AttributesQuery::known_sixel: return true;
+        case AttributesQuery::known_no_sixel: return false;
+        case AttributesQuery::ask: break;
+    }
     return attributes_list_sixel(ask_device_attributes(fileno(in), fileno(out)));
 }
 
@@ -170,8 +182,6 @@ void TerminalConsole::start() {
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     // Before newterm, so that curses leaves SIGTERM to the console's own exit path.
     catch_end_signals();
-    sixel_ = options_.graphics == TerminalGraphics::sixel ||
-             (options_.graphics == TerminalGraphics::detect && terminal_shows_sixel(options_.in, options_.out));
 
     // newterm, unlike initscr, reports a terminal it cannot drive instead of exiting.
     const char* term = options_.term.empty() ? nullptr : options_.term.c_str();
@@ -182,6 +192,9 @@ void TerminalConsole::start() {
         std::exit(2);
     }
     started_ = true;
+    // Before curses reads any input, where the reply would be taken for keys.
+    sixel_ = options_.graphics == TerminalGraphics::sixel ||
+             (options_.graphics == TerminalGraphics::detect && terminal_shows_sixel(options_.in, options_.out));
     raw();
     noecho();
     nonl();
@@ -303,14 +316,11 @@ void TerminalConsole::draw_braille(const pc::ScreenView& view) {
         shown_ = Shown::braille;
     }
     const std::vector<GraphicsCell> cells = braille_cells(screen_picture(view), view);
-    // Every change of colour costs the terminal a sequence: a blank cell keeps the colour of the
-    // cell before it (its foreground is not seen), and so does a cell of dots where that colour
-    // is among its pixels (where a line crosses another); drawn text has its own colour.
     uint8_t fg = 7;
     for (int row = 0; row < view.rows; ++row)
         for (int col = 0; col < view.cols; ++col) {
             const GraphicsCell& cell = cells[static_cast<std::size_t>(row * view.cols + col)];
-            if (cell.code != 0 || (cell.ch != U' ' && !((cell.colours >> fg) & 1))) fg = cell.fg;
+            fg = run_colour(cell, fg);
             CellStyle style = cell_style(static_cast<uint8_t>((cell.bg & 7) << 4 | fg), false, colours_);
             if (colours_ >= 16) style.bg = pc_to_ansi(cell.bg);
             Glyph glyph = glyphs_[cell.code];
@@ -338,9 +348,10 @@ void TerminalConsole::draw_sixel() {
         shown_ = Shown::sixel;
     }
     if (picture.pixels == sixel_pixels_) return;
-    const std::string image = encode_sixel(picture);
-    if (image.empty()) {
-        // The encoder failed: braille shows the screen all the same.
+    std::string image;
+    const SixelEncoder encode = load_sixel_encoder();
+    if (encode == nullptr || !encode(&picture, &image)) {
+        // No encoder, or it failed: braille shows the screen all the same.
         sixel_ = false;
         leave_graphics();
         draw_braille(view);

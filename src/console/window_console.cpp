@@ -303,4 +303,11 @@ void WindowConsole::input_gone(const char* reason) {
     pc::program_abort(2);
 }
 
+extern "C" WindowConsole* vardek_window_open(WindowSettings* settings, std::string* error) {
+    auto* window = new WindowConsole(std::move(*settings));
+    if (window->open(*error)) return window;
+    delete window;
+    return nullptr;
+}
+
 }  // namespace console

@@ -80,4 +80,10 @@ private:
     bool last_flash_ = false;
 };
 
+// The entry of the window plugin library (which alone links SDL2): a window console made and
+// opened, or null with `error` set. The program owns it from then on.
+extern "C" WindowConsole* vardek_window_open(WindowSettings* settings, std::string* error);
+using WindowOpener = WindowConsole* (*)(WindowSettings* settings, std::string* error);
+constexpr const char* WINDOW_OPENER_ENTRY = "vardek_window_open";
+
 }  // namespace console

@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
 #include "pc/dos.h"
-#include "shell/settings.h"
 #include "ui/messages.h"
 
 namespace {
@@ -51,10 +49,6 @@ bool lock_data_file(pc::DosFile* file, const std::string& name, bool writer, Dat
 
 bool lock_for_writing(pc::DosFile* file, const std::string& name, DataFileLock& lock) {
     return lock_or_say(file, pc::LockMode::exclusive, name, "spc") && lock_note_file(name, lock);
-}
-
-std::string current_file_stem() {
-    return std::string(g_settings.file_name, strnlen(g_settings.file_name, 8));
 }
 
 void release_data_file(DataFileLock& lock) {

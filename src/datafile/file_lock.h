@@ -22,5 +22,3 @@ bool lock_data_file(pc::DosFile* file, const std::string& name, bool writer, Dat
 bool lock_for_writing(pc::DosFile* file, const std::string& name, DataFileLock& lock);
 // Gives up the note file's lock; the data file's lock ends when the file is closed.
 void release_data_file(DataFileLock& lock);
-// NAME of the settings' file name, the data file the menus work on.
-std::string current_file_stem();

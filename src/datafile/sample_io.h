@@ -3,11 +3,10 @@
 // headers with the checks that keep a damaged file out.
 #pragma once
 
+#include "datafile/record_io.h"
 #include "datafile/spc_format.h"
 
 namespace pc { struct DosFile; }
-
-constexpr int TRANSFER_READ = 0, TRANSFER_WRITE = 1;
 
 // How many records a pass over a file's samples reads at a time.
 constexpr int GROUPS_PER_READ = 256;
@@ -27,22 +26,6 @@ int transfer_samples(pc::DosFile* file, const VariablesHeader& header, Variables
 // error.", "Error writting to file."); a failed read leaves the samples as they were.
 int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, long first,
                                long count, int direction);
-
-// The headers of a data file as read by read_data_file_headers: the common header and the
-// kind header that its type mark names.
-struct DataFileHeaders {
-    SpcFileHeader file;
-    VariablesHeader variables;    // |type_mark| 1
-    AttributesHeader attributes;  // type_mark 2
-    ParetoBlock pareto;           // type_mark 3
-};
-
-// Whether a variables header describes records the program can read: a sample_size of 1..10
-// and, for single readings, a moving_size of 2..10. read_data_file_headers refuses any other.
-bool readable_variables_header(const VariablesHeader& header);
-
-// Any file with samples (variables or attributes), for read_data_file_headers.
-constexpr int KIND_WITH_SAMPLES = 0;
 
 // Reads the common header and the kind header of an open data file and checks them. `kind` is
 // the kind the caller accepts: KIND_VARIABLES, KIND_ATTRIBUTES, KIND_PARETO or

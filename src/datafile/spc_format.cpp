@@ -430,6 +430,13 @@ AttributesSample new_attributes_sample(int32_t default_size) {
     return sample;
 }
 
+int32_t defects_total(const AttributesSample& sample, int defect_count) {
+    assert(defect_count >= 0 && defect_count <= MAX_DEFECTS);
+    int64_t sum = 0;
+    for (int k = 1; k <= defect_count; ++k) sum += sample.defects[k];
+    return saturate_int32(double(sum));
+}
+
 // --- deletion mark ----------------------------------------------------------------------------
 
 int16_t toggle_deleted(int16_t note) {

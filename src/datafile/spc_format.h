@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ui/screen.h"  // DateValue, TimeValue
+#include "values/date_time.h"
 
 constexpr int KIND_VARIABLES = 1;
 constexpr int KIND_ATTRIBUTES = 2;
@@ -156,6 +156,8 @@ ParetoBlock new_pareto_block();
 // 1986, readings (stored form) and counts 0; an attributes sample of `default_size` units.
 VariablesSample new_variables_sample();
 AttributesSample new_attributes_sample(int32_t default_size);
+// The total of a sample's defects: the sum of its counts 1..defect_count, held to 32 bits.
+int32_t defects_total(const AttributesSample& sample, int defect_count);
 
 // Toggles a sample's deletion mark: 0 <-> NOTE_DELETED_EMPTY, any other note is negated.
 int16_t toggle_deleted(int16_t note);

@@ -213,12 +213,6 @@ bool stamp_automatically(Grid& g) {
     return true;
 }
 
-// Keys that leave the cursor in its cell: the grid handles them and comes back to the field.
-bool stays_in_cell(int key) {
-    return key == KEY_F1 || key == KEY_F2 || key == KEY_F3 || key == KEY_F4 || key == KEY_F7 ||
-           key == KEY_F8 || key == KEY_F9;
-}
-
 // Edits an integer of the column at `row`: the key that ended it; the value changes only when
 // one was typed (*typed tells).
 int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
@@ -229,7 +223,17 @@ int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
     return end_key;
 }
 
-// The size of the sample until it is not 0; a size typed becomes the default size of new
+// The message that refuses a size, defectives or count left in its field: 0 when it is taken.
+// No count typed is negative (one read from the file passes untouched, so that a damaged
+// record never holds the cursor), and no sample is of no units.
+int refusal(long value, int key, bool is_size, bool typed) {
+    if (grid_key_stays_in_field(key)) return 0;
+    if (value < 0 && typed) return ERR_INVALID_ENTRY;
+    if (is_size && value == 0) return ERR_SIZE_ZERO;
+    return 0;
+}
+
+// The size of the sample until it is above 0; a size typed becomes the default size of new
 // samples.
 int edit_size(Grid& g, bool fresh) {
     AttributesSample& sample = current(g);
@@ -237,50 +241,76 @@ int edit_size(Grid& g, bool fresh) {
         long value = sample.size;
         bool typed = false;
         const int key = edit_value(g, ROW_SIZE, SIZE_CHARS, &value, fresh, &typed);
-        if (value == 0 && !stays_in_cell(key)) {
-            show_error(ERR_SIZE_ZERO);
+        if (const int message = refusal(value, key, true, typed)) {
+            show_error(message);
             show_size(g, g.column);
             continue;
         }
         sample.size = saturate_int32(double(value));
         if (typed) g.a.default_size = sample.size;
-        show_size(g, g.column);
+        if (!grid_key_stays_in_field(key)) show_size(g, g.column);
         return key;
     }
 }
 
-// The defectives (p, np) or the defects (c, u). Defectives above the size are refused: the
-// value is put back and *refused set, for the cursor to go back to the size.
+// The defectives (p, np) or the defects (c, u), until not negative. Defectives above the size
+// are refused: the value is put back and *refused set, for the cursor to go back to the size.
 int edit_total(Grid& g, bool fresh, bool* refused) {
     AttributesSample& sample = current(g);
     int32_t& total = total_of(sample, g);
-    long value = total;
-    const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh);
-    *refused = counts_defectives(g) && value > sample.size && !stays_in_cell(key);
-    if (*refused)
-        show_error(ERR_DEFECTIVES_GT_SIZE);
-    else
-        total = saturate_int32(double(value));
-    show_total(g, g.column);
-    return key;
+    for (;;) {
+        long value = total;
+        bool typed = false;
+        const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh, &typed);
+        if (const int message = refusal(value, key, false, typed)) {
+            show_error(message);
+            show_total(g, g.column);
+            continue;
+        }
+        *refused = counts_defectives(g) && value > sample.size && !grid_key_stays_in_field(key);
+        if (*refused)
+            show_error(ERR_DEFECTIVES_GT_SIZE);
+        else
+            total = saturate_int32(double(value));
+        if (*refused || !grid_key_stays_in_field(key)) show_total(g, g.column);
+        return key;
+    }
 }
 
 int edit_count(Grid& g, int k, bool fresh) {
-    long value = current(g).defects[k];
-    const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh);
-    current(g).defects[k] = saturate_int32(double(value));
-    show_count(g, g.column, k);
-    return key;
+    for (;;) {
+        long value = current(g).defects[k];
+        bool typed = false;
+        const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh, &typed);
+        if (const int message = refusal(value, key, false, typed)) {
+            show_error(message);
+            show_count(g, g.column, k);
+            continue;
+        }
+        current(g).defects[k] = saturate_int32(double(value));
+        if (!grid_key_stays_in_field(key)) show_count(g, g.column, k);
+        return key;
+    }
 }
 
 // With defect names the defects of a sample are their sum.
 void sum_defects(Grid& g) {
     if (g.defects == 0) return;
     AttributesSample& sample = current(g);
-    int64_t sum = 0;
-    for (int k = 1; k <= g.defects; ++k) sum += sample.defects[k];
-    sample.defects[0] = saturate_int32(double(sum));
+    sample.defects[0] = defects_total(sample, g.defects);
     if (!counts_defectives(g)) show_total(g, g.column);
+}
+
+// A sample that is written when its column is left holds no more defectives than its size,
+// whichever of the two was changed last; otherwise the message, and the column is not left.
+// A sample left as the file gave it may go: the check is of what was typed in this column.
+bool may_leave_column(Grid& g, bool completed, const AttributesSample& entered) {
+    if (grid_on_new_sample(g) && !completed) return true;  // dropped, not written
+    const AttributesSample& sample = current(g);
+    if (!completed && sample.size == entered.size && sample.defectives == entered.defectives) return true;
+    if (!counts_defectives(g) || sample.defectives <= sample.size) return true;
+    show_error(ERR_DEFECTIVES_GT_SIZE);
+    return false;
 }
 
 // Leaving the column: a committed or just completed sample is written.
@@ -333,6 +363,12 @@ void go_down(Position& at) {
     }
 }
 
+// Back to the size, as after defectives above it.
+void back_to_size(Position& at) {
+    at.step = Step::size;
+    at.downward = true;
+}
+
 void go_up(Position& at) {
     at.downward = false;
     switch (at.step) {
@@ -354,12 +390,17 @@ void go_up(Position& at) {
 // how the column was left.
 Move edit_sample_column(Grid& g) {
     const bool fresh = grid_on_new_sample(g);
+    const AttributesSample entered = current(g);
     Position at;
+    StampShown shown = StampShown::value;
     auto past_last_row = [&] {
         return (at.step == Step::counts && at.k > g.defects);
     };
     for (;;) {
-        if (past_last_row()) return leave_column(g, Move::right, fresh);
+        if (past_last_row()) {
+            if (may_leave_column(g, fresh, entered)) return leave_column(g, Move::right, fresh);
+            back_to_size(at);
+        }
         int key = 0;
         switch (at.step) {
             case Step::time:
@@ -371,7 +412,7 @@ Move edit_sample_column(Grid& g) {
                     continue;
                 }
                 key = edit_sample_stamp(g.column, SHAPE, &current(g).head, at.step == Step::time,
-                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS);
+                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS, &shown);
                 break;
             case Step::size:
                 switch (attribute_size_step(g.chart_type, g_constant_size, g.s == 1, fresh,
@@ -396,8 +437,7 @@ Move edit_sample_column(Grid& g) {
                 bool refused = false;
                 key = edit_total(g, fresh, &refused);
                 if (refused) {
-                    at.step = Step::size;
-                    at.downward = true;
+                    back_to_size(at);
                     continue;
                 }
                 break;
@@ -407,15 +447,23 @@ Move edit_sample_column(Grid& g) {
         GridMove move = GridMove::fail;
         bool refused = false;
         if (grid_key_move(key, g, &move, &refused)) {
-            if (!refused) return leave_column(g, move, false);
-            beep();
+            if (refused) {
+                beep();
+            } else if (may_leave_column(g, false, entered)) {
+                return leave_column(g, move, false);
+            } else {
+                back_to_size(at);
+            }
             continue;
         }
         switch (key) {
             case KEY_ENTER:
             case KEY_DOWN:
-                if (at.step == Step::total && g.defects == 0)
-                    return leave_column(g, Move::right, fresh);
+                if (at.step == Step::total && g.defects == 0) {
+                    if (may_leave_column(g, fresh, entered)) return leave_column(g, Move::right, fresh);
+                    back_to_size(at);
+                    break;
+                }
                 go_down(at);
                 break;
             case KEY_UP: go_up(at); break;

@@ -224,23 +224,42 @@ void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head)
     add_time(&head->time, &head->date, TimeValue{0, int16_t(interval), 0});
 }
 
+bool grid_key_stays_in_field(int key) {
+    switch (key) {
+        case KEY_F1: case KEY_F2: case KEY_F3: case KEY_F4: case KEY_F5: case KEY_F7:
+        case KEY_F8: case KEY_F9: return true;
+        default: return false;
+    }
+}
+
 int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
-                      const int* end_keys) {
-    assert(head && end_keys);
+                      const int* end_keys, StampShown* shown) {
+    assert(head && end_keys && shown);
+    const int row = time_row ? GRID_ROW_TIME : GRID_ROW_DATE, col = grid_column_col(column, shape);
     for (;;) {
-        cursor_ctl(time_row ? GRID_ROW_TIME : GRID_ROW_DATE, grid_column_col(column, shape), CUR_SET);
+        cursor_ctl(row, col, CUR_SET);
+        const SampleHead before = *head;
         int end_key = 0;
-        int valid = 0;
-        if (time_row) {
-            valid = input_time(&head->time, &end_key, end_keys);
-            show_sample_time(column, shape, *head);
-        } else {
-            valid = input_date(&head->date, &end_key, end_keys);
-            show_sample_date(column, shape, *head);
+        bool typed = false;
+        int valid = time_row ? input_time(&head->time, &end_key, end_keys, &typed)
+                             : input_date(&head->date, &end_key, end_keys, &typed);
+        if (!typed && *shown != StampShown::value) {
+            *head = before;
+            valid = *shown == StampShown::typed ? 0 : -1;
         }
         // The keys that end a field act at the field: the note box and the information
         // window go beside it.
-        cursor_ctl(time_row ? GRID_ROW_TIME : GRID_ROW_DATE, grid_column_col(column, shape), CUR_SET);
+        if (grid_key_stays_in_field(end_key)) {
+            if (typed) *shown = valid == 0 ? StampShown::typed : StampShown::typed_invalid;
+            cursor_ctl(row, col, CUR_SET);
+            return end_key;
+        }
+        *shown = StampShown::value;
+        if (time_row)
+            show_sample_time(column, shape, *head);
+        else
+            show_sample_date(column, shape, *head);
+        cursor_ctl(row, col, CUR_SET);
         if (valid == 0) return end_key;
         beep();
     }

@@ -69,10 +69,22 @@ void put_cell(int row, int col, int cells, const char* text);
 // midnight into the date; a previous sample without a time or a date gives the clock's.
 void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head);
 
+// The keys after which the cursor comes back to the field it was in (the help, note and
+// information windows, print screen, the toggles, the deletion mark). Across them a field
+// keeps what it shows: its value, the blank cell of a new sample, or the text typed into it.
+bool grid_key_stays_in_field(int key);
+
+// What a time or date field shows from one call of edit_sample_stamp to the next: its value,
+// or text typed into it before a key that stays in the field, valid or not. Until something
+// else is typed that text is the field's input.
+enum class StampShown { value, typed, typed_invalid };
+
 // Edits the time (time_row) or the date of a column's sample until it is valid, beeping at an
-// invalid one, the cell redrawn after each try: the key of end_keys that ended it.
+// invalid one: the key of end_keys that ended it. The cell is redrawn after each try unless
+// the key stays in the field (then *shown tells what it still shows); ENTER on typed text
+// still shown takes that text, not the clock's time or date.
 int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
-                      const int* end_keys);
+                      const int* end_keys, StampShown* shown);
 
 // A copy of the text screen, for putting the empty grid back before each page.
 struct GridCopy {

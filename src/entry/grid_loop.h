@@ -146,10 +146,13 @@ int run_entry_grid(G& g) {
                         show_error(ERR_MAX_FILE_SIZE);
                         return write_page(g);
                     }
-                    // With PLOT on, the samples so far are charted from the disk.
+                    // With PLOT on, the samples so far are charted from the disk. The chart
+                    // writes its deletion marks (F5) there at once: the page is taken back
+                    // from the file, so that writing it later keeps them.
                     if (g_plot_mode) {
                         if (write_page(g) != 0) return -1;
                         show_plot(g);
+                        if (load_page(g) != 0) return -1;
                     }
                 }
                 if (g.column == g.per_page) {

@@ -18,7 +18,8 @@ int export_ascii();
 int import_ascii();
 // The import jobs, run by the data file job once the set-up is accepted and saved: ask for
 // the text file's NAME, show its layout, append its samples to the open data file and count
-// them in the kind header, which the job writes back afterwards.
+// them in the kind header, which the job writes back afterwards. The help line then tells how
+// many samples were added, until a key is pressed.
 void import_variables_ascii(pc::DosFile* file, VariablesHeader& header);
 void import_attributes_ascii(pc::DosFile* file, AttributesHeader& header);
 
@@ -51,14 +52,15 @@ AsciiText ascii_text(pc::DosFile* file);
 bool skip_to_token(AsciiText& text, int kind);
 
 // Reads one sample from the tokens, its fields in place order; the fields the layout leaves
-// out keep the values of `sample` (a new sample). Missing tokens at the end of the text read
-// as empty: 0, or the stored form of the reading 0.
+// out keep the values of `sample` (a new sample), but for the total of an attributes sample's
+// defects, which is then the sum of its counts. Missing tokens at the end of the text read as
+// empty: 0, or the stored form of the reading 0.
 void read_variables_sample(AsciiText& text, const AsciiLayout& layout,
                            const VariablesHeader& header, VariablesSample& sample);
 void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
                             const AttributesHeader& header, AttributesSample& sample);
 
 // The stored form of an imported reading x: x itself without base and decimals, otherwise the
-// smallest integer not below (x - base) x 10^decimals, where a value within a relative 1e-9 of
-// the integer below it counts as that integer (the noise of the decimal arithmetic).
+// smallest integer not below (x - base) x 10^decimals, where a value within 1e-6 of the
+// integer below it counts as that integer (the noise of the decimal arithmetic).
 double imported_reading(double x, const VariablesHeader& header);

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
 #include "datafile/file_lock.h"
+#include "values/job_codes.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "maintenance/ascii_exchange.h"
@@ -51,17 +52,24 @@ void append_fixed(std::string& out, double value, int precision) {
     out.append(long_text.data(), static_cast<std::size_t>(std::max(length, 0)));
 }
 
+// A sample without a time (hour 25) or without a date (month 0) is written with the mark
+// alone, in digits, so that the import reads it back as no time or no date: its other parts
+// mean nothing, and a negative one would write a "-" that splits the field.
+constexpr int NO_TIME_HOUR = 25, NO_DATE_MONTH = 0;
+constexpr const char* NO_TIME_TEXT = "25:00:00";
+constexpr const char* NO_DATE_TEXT = "00/00/00";
+
 void append_time(std::string& out, const TimeValue& time) {
     char text[9];
     format_time(time.hour, time.minute, time.second, text);
-    out += text;
+    out += time.hour == NO_TIME_HOUR ? NO_TIME_TEXT : text;
     out += ' ';
 }
 
 void append_date(std::string& out, const DateValue& date) {
     char text[9];
     format_date(date.month, date.day, date.year, text);
-    out += text;
+    out += date.month == NO_DATE_MONTH ? NO_DATE_TEXT : text;
     out += ' ';
 }
 

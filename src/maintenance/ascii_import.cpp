@@ -7,13 +7,14 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "datafile/sample_io.h"
 #include "maintenance/ascii_exchange.h"
 #include "maintenance/common.h"
@@ -28,9 +29,11 @@ constexpr int HELP_LINE_PLEASE_WAIT = 3;
 constexpr char END_OF_TEXT = 0x1A;
 constexpr std::size_t TEXT_BLOCK = 4096;
 constexpr std::size_t SAMPLES_A_WRITE = 128;
-// Below this distance from the integer under it, relative to its size, a scaled reading is
-// that integer: 74.030 - 74 scaled by 1000 is 30.000000000001137 in doubles, and stores 30.
-constexpr double ROUNDING_NOISE = 1e-9;
+// Below this distance from the integer under it, in units of the last decimal kept, a scaled
+// reading is that integer: 74.030 - 74 scaled by 1000 is 30.000000000001137 in doubles, and
+// stores 30. The distance is absolute, so that a large reading keeps its last decimal: the
+// noise of a double near 2^31 is below 1e-6, while 1234567890.5 is half a unit above.
+constexpr double ROUNDING_NOISE = 1e-6;
 
 // Character classes of the tokens, one bit each, from one table.
 constexpr uint8_t DIGIT = 1, POINT = 2, MINUS = 4, QUOTE = 8, COLON = 16, SLASH = 32;
@@ -57,11 +60,14 @@ struct TokenRule {
     uint8_t more;
     std::size_t max_length;
 };
+// A date holds a year of two digits or of four (mm/dd/yyyy, as other programs write it); the
+// integers of an attributes file are read whole up to 17 digits, well past the 32 bits they
+// are held to.
 constexpr TokenRule TOKEN_RULES[] = {
-    {SAMPLE_NO_TOKEN, 0, 8},   {TIME_TOKEN, COLON, 8}, {DATE_TOKEN, SLASH, 8},
+    {SAMPLE_NO_TOKEN, 0, 8},   {TIME_TOKEN, COLON, 8}, {DATE_TOKEN, SLASH, 10},
     {OBSERVATION_TOKEN, 0, 2}, {READING_TOKEN, POINT, 17},
     {COUNT_TOKEN, 0, 17},      // an individual defect count
-    {NUMBER_TOKEN, 0, 8},      // sample size, defectives, total defects
+    {NUMBER_TOKEN, 0, 17},     // sample size, defectives, total defects
 };
 
 const TokenRule& token_rule(TokenField field) {
@@ -172,9 +178,19 @@ void read_date(AsciiText& text, int kind, DateValue& date) {
 
 bool with_numbers(const AsciiLayout& layout) { return layout.item[WITH_NUMBERS] == 1; }
 
+// The line that ends an import, until a key: how many samples it added, so that a layout
+// that does not fit the text is seen at once.
+void show_samples_added(long added) {
+    char text[81];
+    std::snprintf(text, sizeof text, "%*s%ld sample%s added.  Press any key.", 24, "", added,
+                  added == 1 ? "" : "s");
+    show_help_text(menu_frame(), text);
+    read_key();
+}
+
 // What both kinds share before their samples are read: the text file's NAME in place of the
 // data file's for the prompt and the layout, opening NAME.dat, its layout. Runs `append` on
-// the text once the layout is accepted.
+// the text once the layout is accepted; it returns the number of samples it added.
 template <typename Append>
 void run_import(int kind, Append append) {
     char data_name[sizeof g_settings.file_name];
@@ -190,7 +206,7 @@ void run_import(int kind, Append append) {
         } else if (edit_ascii_layout(kind, &layout) == CODE_F10) {
             show_help_line(menu_frame(), HELP_LINE_PLEASE_WAIT);
             AsciiText text = ascii_text(file);
-            append(text, layout);
+            show_samples_added(append(text, layout));
         }
         pc::dos_close(file);
     }
@@ -202,13 +218,15 @@ void run_import(int kind, Append append) {
 // them, so that the file's count takes in only what has been written. The loop ends at the
 // end of the text; when the text cannot be read; when the file reaches 6552 samples (a file
 // that holds that many or more takes none); when a sample reads no token; or when a write
-// fails (shown by the write).
+// fails (shown by the write). Returns the number of samples written.
 template <typename Sample, typename Read, typename Write>
-void append_samples(AsciiText& text, int kind, long next, Read read, Write write) {
+long append_samples(AsciiText& text, int kind, long next, Read read, Write write) {
     std::vector<Sample> run;
     run.reserve(SAMPLES_A_WRITE);
-    auto written = [&run, &write] {
+    long added = 0;
+    auto written = [&run, &write, &added] {
         const bool done = run.empty() || write(run);
+        if (done) added += static_cast<long>(run.size());
         run.clear();
         return done;
     };
@@ -216,34 +234,34 @@ void append_samples(AsciiText& text, int kind, long next, Read read, Write write
         const bool more = skip_to_token(text, kind);
         if (text.failed) {
             if (written()) show_error(ERR_DAT_READ);
-            return;
+            return added;
         }
         if (!more) {
             written();
-            return;
+            return added;
         }
         if (next >= MAX_SAMPLES) {
             if (written()) show_error(ERR_MAX_FILE_SIZE);
-            return;
+            return added;
         }
         const long taken = text.taken;
         Sample sample = read(next);
         if (text.failed) {  // the sample the failure cut short is not stored
             if (written()) show_error(ERR_DAT_READ);
-            return;
+            return added;
         }
         // A layout that reads no token (every place 0, or only the counts of a file without
         // defect names) would make the same empty sample until the file is full.
         if (text.taken == taken) {
             written();
-            return;
+            return added;
         }
         run.push_back(sample);
         if (++next >= MAX_SAMPLES) {
             if (written()) show_error(ERR_MAX_FILE_SIZE);
-            return;
+            return added;
         }
-        if (run.size() == SAMPLES_A_WRITE && !written()) return;
+        if (run.size() == SAMPLES_A_WRITE && !written()) return added;
     }
 }
 
@@ -268,7 +286,7 @@ double imported_reading(double x, const VariablesHeader& header) {
     if (header.base == 0 && header.decimals == 0) return x;
     const double scaled = (x - header.base) * std::pow(10.0, header.decimals);
     const double below = std::floor(scaled);
-    return scaled - below <= ROUNDING_NOISE * std::fabs(scaled) ? below : below + 1.0;
+    return scaled - below <= ROUNDING_NOISE ? below : below + 1.0;
 }
 
 void read_variables_sample(AsciiText& text, const AsciiLayout& layout,
@@ -297,6 +315,7 @@ void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
     auto number = [&text](TokenField field, uint8_t starts = 0) {
         return token_long(read_token(text, KIND_ATTRIBUTES, field, starts));
     };
+    bool total_read = false;
     for (int position = 1; position < items; ++position) {
         switch (layout_item_at(layout, items, position)) {
             case AT_SAMPLE_NO: read_token(text, KIND_ATTRIBUTES, SAMPLE_NO_TOKEN); break;
@@ -314,10 +333,16 @@ void read_attributes_sample(AsciiText& text, const AsciiLayout& layout,
                 break;
             case AT_SIZE: sample.size = number(NUMBER_TOKEN); break;
             case AT_DEFECTIVES: sample.defectives = number(NUMBER_TOKEN); break;
-            case AT_TOTAL: sample.defects[0] = number(NUMBER_TOKEN); break;
+            case AT_TOTAL:
+                sample.defects[0] = number(NUMBER_TOKEN);
+                total_read = true;
+                break;
             default: break;
         }
     }
+    // Without a total in the text, the total is what the counts add up to, as data entry
+    // keeps it.
+    if (!total_read) sample.defects[0] = defects_total(sample, header.defect_count);
 }
 
 void import_variables_ascii(pc::DosFile* file, VariablesHeader& header) {
@@ -340,7 +365,7 @@ void import_variables_ascii(pc::DosFile* file, VariablesHeader& header) {
             position += count * length;
             return true;
         };
-        append_samples<VariablesSample>(text, KIND_VARIABLES, first, read, write);
+        return append_samples<VariablesSample>(text, KIND_VARIABLES, first, read, write);
     });
 }
 
@@ -367,7 +392,7 @@ void import_attributes_ascii(pc::DosFile* file, AttributesHeader& header) {
             position += count * ATTRIBUTES_SAMPLE_SIZE;
             return true;
         };
-        append_samples<AttributesSample>(text, KIND_ATTRIBUTES, first, read, write);
+        return append_samples<AttributesSample>(text, KIND_ATTRIBUTES, first, read, write);
     });
 }
 

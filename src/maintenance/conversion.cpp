@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
 #include "datafile/file_lock.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"

@@ -124,13 +124,18 @@ DosTime dos_get_time();
 // --- printer device -----------------------------------------------------------------------
 // Sends one byte to the printer destination unchanged; -1 when the printer cannot be written.
 int printer_write_byte(uint8_t byte);
-// Closes the printer destination (a command is waited for), so that what was sent is out; the
-// next byte opens it again; the virtual printer renders its PDF. -1 when output was lost on the
+// The end of a print job (a listing, a report, a printed chart or study, a screen print): what
+// was sent goes out to the destination now, which stays open, and the virtual printer makes its
+// PDF again, of the sheets printed since the program started. -1 when output was lost on the
 // way or the PDF could not be made.
+int printer_end_job();
+// Closes the printer destination (a command is waited for), so that what was sent is out; the
+// next byte opens it again; the virtual printer makes its PDF again when bytes came since the
+// end of the last job. -1 as printer_end_job, or when a command failed.
 int printer_flush();
-// The first output lost when the printer destination was closed (buffered bytes that could not
-// be written, a command that failed, a virtual printer's PDF that could not be made), naming the
-// destination; empty when there was none.
+// The first output lost when the printer destination was flushed or closed (buffered bytes
+// that could not be written, a command that failed, a virtual printer's PDF that could not be
+// made), naming the destination; empty when there was none.
 // A byte that fails is its caller's to report; this is what no caller hears of, told when the
 // program ends.
 const std::string& printer_failure();

@@ -1,6 +1,6 @@
 // The virtual printer: a printer destination NAME.pdf keeps the printer's bytes in NAME.prn
-// beside it, and the PDF is rendered from them, as the program's graphics printer prints
-// them, each time the printer is closed. The raw bytes stay whatever the rendering meets.
+// beside it, and the PDF is rendered from the run's bytes, as the program's graphics printer
+// prints them, at the end of each print job. The raw bytes stay whatever the rendering meets.
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -37,9 +37,9 @@ std::string virtual_printer_capture(const std::string& destination) {
     return name + (destination.ends_with(".PDF") ? ".PRN" : ".prn");
 }
 
-std::string render_virtual_printer(const std::string& capture_path, const std::string& pdf_path) {
+std::string render_virtual_printer(const std::string& capture_path, long from, const std::string& pdf_path) {
     std::string error;
-    if (printout::render_capture(g_printer_type, capture_path, pdf_path, error)) return {};
+    if (printout::render_capture(g_printer_type, capture_path, from, pdf_path, error)) return {};
     return error + "; the printer's bytes are kept in " + capture_path;
 }
 

@@ -51,6 +51,15 @@ constexpr const char* DEFAULT_HEADER_LABELS[6] = {
     "Part No.", "Part Name", "Operation", "Machine", "Operator", "Gauge",
 };
 
+// The file's record as it stands on the disk.
+int read_settings_bytes(SettingsBytes& bytes) {
+    pc::DosFile* file = pc::dos_open(SETTINGS_FILE, pc::OpenMode::read);
+    if (!file) return -1;
+    const int result = read_block(file, bytes.data(), SETTINGS_SIZE, 0, 1);
+    pc::dos_close(file);
+    return result == 0 ? 0 : -1;
+}
+
 }  // namespace
 
 SettingsBytes encode_settings(const Settings& s) {
@@ -100,12 +109,8 @@ Settings default_settings() {
 }
 
 int read_settings() {
-    pc::DosFile* file = pc::dos_open(SETTINGS_FILE, pc::OpenMode::read);
-    if (!file) return -1;
     SettingsBytes bytes{};
-    int result = read_block(file, bytes.data(), SETTINGS_SIZE, 0, 1);
-    pc::dos_close(file);
-    if (result != 0) return -1;
+    if (read_settings_bytes(bytes) != 0) return -1;
     g_settings = decode_settings(bytes);
     return 0;
 }
@@ -116,6 +121,12 @@ int write_settings() {
     SettingsBytes bytes = encode_settings(g_settings);
     replace_file(SETTINGS_FILE, bytes.data(), SETTINGS_SIZE, ERR_INF_OPEN);  // reports itself
     return 0;
+}
+
+int write_settings_if_changed() {
+    SettingsBytes on_disk{};
+    if (read_settings_bytes(on_disk) == 0 && on_disk == encode_settings(g_settings)) return 0;
+    return write_settings();
 }
 
 int create_default_settings_file() {

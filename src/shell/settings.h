@@ -43,6 +43,9 @@ constexpr const char* SETTINGS_FILE = "VARDEK.INF";
 
 int read_settings();
 int write_settings();
+// At exit: VARDEK.INF is replaced only when its bytes would change, so that a run which changed
+// nothing leaves the file (its bytes, times and inode) as it was and does no write or flush.
+int write_settings_if_changed();
 // Creates VARDEK.INF with default_settings() when no such file exists; -1 when it cannot,
 // with the DOS error code left for the caller's message. Shows nothing.
 int create_default_settings_file();

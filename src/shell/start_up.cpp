@@ -179,6 +179,6 @@ void shut_down() {
     file_name[8] = '\0';
     read_settings();
     std::memcpy(g_settings.file_name, file_name, std::strlen(file_name) + 1);
-    write_settings();
+    write_settings_if_changed();
     pc::program_exit(0);
 }

@@ -265,14 +265,16 @@ const char* help_line_text(int n) {
     return HELP_LINES[n];
 }
 
-void show_help_line(Window win, int n) {
+void show_help_line(Window win, int n) { show_help_text(win, help_line_text(n)); }
+
+void show_help_text(Window win, const char* text) {
     int row = cursor_ctl(0, 0, CUR_ROW);
     int col = cursor_ctl(0, 0, CUR_COL);
     int colour = win.frame_fg == g_text_bg ? win.text_fg : win.frame_fg;
     if (colour < 8) colour += 8;
     clear_line(24);
     move_to(24, 1);
-    put_string_colour(help_line_text(n), colour, g_text_bg);
+    put_string_colour(text, colour, g_text_bg);
     move_to(row, col);
 }
 

@@ -40,6 +40,8 @@ void show_error_naming(int n, const std::string& name);
 // The text of help line n ("" outside the table).
 const char* help_line_text(int n);
 void show_help_line(Window win, int n);
+// A help line of the caller's own text, shown as the numbered ones are.
+void show_help_text(Window win, const char* text);
 int ask(int kind);
 
 // The help file's index: topic t's text runs from offsets[2t] to offsets[2t + 1] (exclusive).

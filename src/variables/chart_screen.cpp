@@ -131,7 +131,7 @@ int run_chart_keys(ChartScreen& s) {
             case CursorKey::leave: return 0;
             case CursorKey::help: show_help(HELP_CHART); break;
             case CursorKey::data: show_point_data(s.file, *s.header, s.record, s.record_length); break;
-            case CursorKey::note: edit_note(s.record.head.note); break;
+            case CursorKey::note: show_note(s.record.head.note); break;
             case CursorKey::toggle_delete:
                 s.record.head.note = toggle_deleted(s.record.head.note);
                 if (transfer_samples(s.file, *s.header, &s.record, s.offset, s.record_length, 1,

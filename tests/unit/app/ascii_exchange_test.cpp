@@ -98,6 +98,12 @@ TEST(ImportedReading, RoundsUpBeyondTheNoiseOfTheArithmetic) {
         {103, 100, 0, 3},
         {12.5, 0, 0, 12.5},    // no coding: the reading itself
         {0, 74, 3, -74000},    // stored form of 0, saturated only when written
+        // The noise allowed is a fraction of one unit of the last decimal, whatever the size
+        // of the reading: half a unit above an integer still rounds up.
+        {12345.678905, 0, 5, 1234567891},  // 1234567890.5
+        {21474.83646, 0, 5, 2147483646},   // 2147483645.9999998
+        {1.000000001, 0, 9, 1000000001},   // 1000000001.0000001
+        {-12345.678905, 0, 5, -1234567890},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(test::double_bits(imported_reading(c.x, variables_header(c.base, c.decimals, 1))),
@@ -138,6 +144,12 @@ TEST(ReadingTokens, VariablesSamples) {
          {0, 0, 0}, {1, 1, 1986}},
         {"lone points and signs read as 0", ". -", VALUES_ONLY, variables_header(0, 0, 2),
          {0, 0}, {0, 0, 0}, {1, 1, 1986}},
+        {"a four-digit year", "1 08:00:00 03/14/1989 7.5", DEFAULT, variables_header(0, 0, 1),
+         {7.5}, {8, 0, 0}, {3, 14, 1989}},
+        {"a four-digit year of this century", "1 23:59:59 12/31/2049 7.5 8", DEFAULT,
+         variables_header(0, 0, 2), {7.5, 8}, {23, 59, 59}, {12, 31, 2049}},
+        {"no time and no date as the export writes them", "1 25:00:00 00/00/00 7.5", DEFAULT,
+         variables_header(0, 0, 1), {7.5}, {25, 0, 0}, {0, 0, 2000}},
     };
     for (const Case& c : cases) {
         const std::vector<VariablesSample> samples = read_all(c.text, c.layout, c.header);
@@ -199,12 +211,18 @@ TEST(ReadingTokens, AttributesSamples) {
         {"names, counts, size, defectives, total",
          "1 08:15:00 03/14/89 \"Scratch\" 3 \"Dent\" 1 50 4 4 ", layout_of({1}), 2, 50, 4, {4, 3, 1}},
         {"without names", "1 08:15:00 03/14/89 3 1 50 4 4", default_ascii_layout(), 2, 50, 4, {4, 3, 1}},
-        {"fields left out keep a new sample's values", "2 08:00:00 03/14/89 3 1 4",
-         layout_of({0, 1, 2, 3, 4, 0, 5, 0}), 2, 7, 4, {0, 3, 1}},
+        {"fields left out keep a new sample's values; the total is the counts' sum",
+         "2 08:00:00 03/14/89 3 1 4", layout_of({0, 1, 2, 3, 4, 0, 5, 0}), 2, 7, 4, {4, 3, 1}},
         {"a name with digits and spaces", "\"Hole 2\" 5 \"x\"6", layout_of({1, 0, 0, 0, 1, 0, 0, 0}),
-         2, 7, 0, {0, 5, 6}},
-        {"counts are held to 32 bits", "99999999999999999", layout_of({0, 0, 0, 0, 1, 0, 0, 0}), 1,
-         7, 0, {0, INT32_MAX}},
+         2, 7, 0, {11, 5, 6}},
+        {"counts are held to 32 bits, and so is their sum", "99999999999999999 3",
+         layout_of({0, 0, 0, 0, 1, 0, 0, 0}), 2, 7, 0, {INT32_MAX, INT32_MAX, 3}},
+        {"a total given stands as given", "3 1 9", layout_of({0, 0, 0, 0, 1, 0, 0, 2}), 2, 7, 0,
+         {9, 3, 1}},
+        {"nine digits and more are read whole", "123456789 1234567890 98765432101",
+         layout_of({0, 0, 0, 0, 0, 1, 2, 3}), 0, 123456789, 1234567890, {INT32_MAX}},
+        {"a four-digit year keeps the fields after it in place", "03/14/1989 5 2 3",
+         layout_of({0, 0, 0, 1, 0, 2, 3, 4}), 0, 5, 2, {3}},
     };
     for (const Case& c : cases) {
         std::vector<const char*> names(std::size_t(c.defect_count), "D");
@@ -316,6 +334,108 @@ TEST(ExportLines, Attributes) {
         std::string line;
         append_attributes_line(c.layout, header, s, line);
         EXPECT_EQ(line, c.line);
+    }
+}
+
+// A sample without a time (hour 25) or a date (month 0) is written with the mark alone, in
+// digits, whatever its other parts hold.
+TEST(ExportLines, NoTimeAndNoDate) {
+    const AttributesHeader header = attributes_header({});
+    const struct {
+        const char* what;
+        SampleHead head;
+        const char* line;
+    } cases[] = {
+        {"no date, year 0", {0, 1, {8, 15, 0}, {0, 0, 0}}, "1 08:15:00 00/00/00 5 1 0 \r\n"},
+        {"no date, a day and a year", {0, 1, {8, 15, 0}, {0, 14, 1989}}, "1 08:15:00 00/00/00 5 1 0 \r\n"},
+        {"no time, minutes and seconds -1", {0, 1, {25, -1, -1}, {3, 14, 1989}},
+         "1 25:00:00 03/14/89 5 1 0 \r\n"},
+        {"no time, no date", {0, 1, {25, 30, 0}, {0, 0, 0}}, "1 25:00:00 00/00/00 5 1 0 \r\n"},
+        {"a time and a date as ever", {0, 1, {0, 0, 0}, {12, 31, 2049}}, "1 00:00:00 12/31/49 5 1 0 \r\n"},
+    };
+    for (const auto& c : cases) {
+        AttributesSample s = new_attributes_sample(5);
+        s.defectives = 1;
+        s.head = c.head;
+        std::string line;
+        append_attributes_line(default_ascii_layout(), header, s, line);
+        EXPECT_EQ(line, c.line) << c.what;
+    }
+}
+
+// Each sample written by the export and read back by the import is the sample it was, but
+// for what the text does not carry: the note, and the parts of a missing time or date (no
+// time reads back as 25:00:00, no date as month 0, day 0, year 2000).
+TEST(ExchangeRoundTrip, AttributesSamplesComeBackAsTheyWent) {
+    const AttributesHeader header = attributes_header({"Scratch", "Dent"});
+    auto sample = [](SampleHead head, int32_t size, int32_t defectives, int32_t a, int32_t b) {
+        AttributesSample s{size, defectives, {a + b, a, b}, head};
+        return s;
+    };
+    const struct {
+        const char* what;
+        AttributesSample sample, back;
+    } cases[] = {
+        {"an ordinary sample", sample({0, 1, {8, 15, 0}, {3, 14, 1989}}, 50, 4, 3, 1),
+         sample({0, 1, {8, 15, 0}, {3, 14, 1989}}, 50, 4, 3, 1)},
+        {"no date", sample({0, 1, {8, 30, 0}, {0, 0, 0}}, 50, 2, 1, 1),
+         sample({0, 1, {8, 30, 0}, {0, 0, 2000}}, 50, 2, 1, 1)},
+        {"no time", sample({0, 1, {25, -1, -1}, {3, 14, 1989}}, 50, 3, 2, 1),
+         sample({0, 1, {25, 0, 0}, {3, 14, 1989}}, 50, 3, 2, 1)},
+        {"neither", sample({12, 1, {25, 7, 7}, {0, 31, 1899}}, 48, 0, 0, 0),
+         sample({0, 1, {25, 0, 0}, {0, 0, 2000}}, 48, 0, 0, 0)},
+        {"the year 1999", sample({0, 1, {23, 59, 59}, {12, 31, 1999}}, 5, 5, 9, 9),
+         sample({0, 1, {23, 59, 59}, {12, 31, 1999}}, 5, 5, 9, 9)},
+        {"the year 2000", sample({0, 1, {0, 0, 0}, {1, 1, 2000}}, 5, 0, 0, 0),
+         sample({0, 1, {0, 0, 0}, {1, 1, 2000}}, 5, 0, 0, 0)},
+        {"the year 2049", sample({0, 1, {0, 0, 1}, {2, 29, 2049}}, 5, 0, 0, 0),
+         sample({0, 1, {0, 0, 1}, {2, 29, 2049}}, 5, 0, 0, 0)},
+        {"large counts", sample({0, 1, {9, 0, 0}, {3, 14, 1989}}, 2000000000, 123456789, 1000000000, 234567890),
+         sample({0, 1, {9, 0, 0}, {3, 14, 1989}}, 2000000000, 123456789, 1000000000, 234567890)},
+    };
+    for (const AsciiLayout& layout : {default_ascii_layout(), layout_of({1})}) {
+        for (const auto& c : cases) {
+            std::string text;
+            append_attributes_line(layout, header, c.sample, text);
+            AsciiText t = ascii_text(text + text + "\x1a");
+            for (int copy = 1; copy <= 2; ++copy) {
+                ASSERT_TRUE(skip_to_token(t, KIND_ATTRIBUTES)) << c.what;
+                AttributesSample back = new_attributes_sample(header.default_size);
+                read_attributes_sample(t, layout, header, back);
+                back.head.sample_no = 1;  // the import numbers the samples itself
+                EXPECT_EQ(encode_attributes_sample(back), encode_attributes_sample(c.back))
+                    << c.what << ", copy " << copy << ": " << text;
+            }
+            EXPECT_FALSE(skip_to_token(t, KIND_ATTRIBUTES)) << c.what << ": two samples only";
+        }
+    }
+}
+
+TEST(ExchangeRoundTrip, VariablesSamplesComeBackAsTheyWent) {
+    const VariablesHeader header = variables_header(0, 2, 2);
+    const struct {
+        const char* what;
+        SampleHead head, back;
+    } cases[] = {
+        {"a time and a date", {0, 1, {8, 15, 0}, {3, 14, 1989}}, {0, 1, {8, 15, 0}, {3, 14, 1989}}},
+        {"no date", {0, 1, {8, 15, 0}, {0, 0, 0}}, {0, 1, {8, 15, 0}, {0, 0, 2000}}},
+        {"no time", {0, 1, {25, -1, -1}, {3, 14, 1989}}, {0, 1, {25, 0, 0}, {3, 14, 1989}}},
+    };
+    for (const auto& c : cases) {
+        VariablesSample sample = new_variables_sample();
+        sample.head = c.head;
+        sample.values[0] = 1025;
+        sample.values[1] = -5;
+        std::string text;
+        append_variables_line(default_ascii_layout(), header, sample, text);
+        const std::vector<VariablesSample> back = read_all(text + text, default_ascii_layout(), header);
+        ASSERT_EQ(back.size(), 2u) << c.what << ": " << text;
+        for (const VariablesSample& b : back) {
+            EXPECT_EQ(std::memcmp(&b.head.time, &c.back.time, sizeof b.head.time), 0) << c.what;
+            EXPECT_EQ(std::memcmp(&b.head.date, &c.back.date, sizeof b.head.date), 0) << c.what;
+            EXPECT_EQ(b.values[0], 1025) << c.what;
+            EXPECT_EQ(b.values[1], -5) << c.what;
+        }
     }
 }
 
@@ -581,6 +701,12 @@ int16_t le16(const Bytes& bytes, std::size_t at) { return int16_t(bytes[at] | by
 
 class Import : public test::DataFileTest {
 protected:
+    // The import's own help line at the wait for the last key, without its trailing blanks;
+    // empty when the last key was taken by something else.
+    std::string added_line() const {
+        if (last_wait_row24.find("added.") == std::string::npos) return "";
+        return last_wait_row24.substr(0, last_wait_row24.find_last_not_of(' ') + 1);
+    }
     // A data file of `samples` records of sample size 5, base 74, decimals 3 (26 bytes each).
     VariablesHeader make_piston_file(int samples) {
         VariablesHeader v = variables_header(74, 3, 5);
@@ -607,11 +733,12 @@ protected:
 TEST_F(Import, EveryPistonRingReadingReachesTheFile) {
     VariablesHeader header = make_piston_file(0);
     copy_piston_text("PISTON.dat");
-    test::type("piston{ENTER}{F10}");
+    test::type("piston{ENTER}{F10}x");
     {
         OpenFile data("D:\\ABC.spc");
         import_variables_ascii(data.file, header);
     }
+    EXPECT_EQ(added_line(), "                        40 samples added.  Press any key.");
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(test::console().keys.empty());
     EXPECT_STREQ(g_settings.file_name, "ABC") << "the data file's name is put back";
@@ -636,11 +763,12 @@ TEST_F(Import, AppendsAfterTheLastSampleAndNumbersOn) {
     VariablesHeader header = make_piston_file(10);
     const Bytes before = read_file("ABC.spc");
     write_file("IN.dat", text_bytes("7 74.001 74.002 74.003 74.004 74.005\r\n8 73.999 1 2 3 4\r\n9\x1a"));
-    test::type("in{ENTER}{DOWN}{DOWN}00{F10}");
+    test::type("in{ENTER}{DOWN}{DOWN}00{F10}x");
     {
         OpenFile data("D:\\ABC.spc");
         import_variables_ascii(data.file, header);
     }
+    EXPECT_EQ(added_line(), "                        3 samples added.  Press any key.");
     EXPECT_EQ(header.reading_count, 65);
     const Bytes after = read_file("ABC.spc");
     ASSERT_EQ(after.size(), 595u + 13 * 26);
@@ -664,7 +792,7 @@ TEST_F(Import, AttributesCountsGoToTheFilesDefects) {
     write_file("ABC.spc", bytes);
     write_file("ABC.dat", text_bytes("1 08:15:00 03/14/89 \"Hole\" 3 \"Dent\" 1 50 4 4 \r\n"
                                      "2 08:30:00 03/14/89 \"Hole\" 0 \"Dent\" 2 51 2 2 \r\n\x1a"));
-    test::type("{ENTER} {F10}");
+    test::type("{ENTER} {F10}x");
     {
         OpenFile data("D:\\ABC.spc");
         import_attributes_ascii(data.file, header);
@@ -711,12 +839,16 @@ TEST_F(Import, StopsAtTheLargestFile) {
         messages.clear();
         test::type("{ENTER}{DOWN}000{F10}");
         if (!c.messages.empty()) test::type("x");
+        test::type("x");
         {
             OpenFile data("D:\\ABC.spc");
             import_variables_ascii(data.file, header);
         }
         EXPECT_EQ(messages, c.messages) << c.what;
         EXPECT_EQ(header.reading_count, c.samples + c.added) << c.what;
+        EXPECT_EQ(added_line(), "                        " + std::to_string(c.added) + " sample" +
+                                 (c.added == 1 ? "" : "s") + " added.  Press any key.")
+            << c.what;
         EXPECT_TRUE(test::console().keys.empty()) << c.what;
     }
 }
@@ -727,13 +859,15 @@ TEST_F(Import, NothingToRead) {
         const char* text;  // nullptr: no text file
         const char* keys;
         std::vector<std::string> messages;
+        const char* help_line;  // the last one shown
     };
+    const std::string none = "                        0 samples added.  Press any key.";
     const Case cases[] = {
-        {"no text file", nullptr, "in{ENTER}x", {"Can't open ASCII (.dat) file"}},
-        {"an empty text file", "", "in{ENTER}{F10}", {}},
-        {"separators and Ctrl-Z only", " ,;\r\n\x1a" "12", "in{ENTER}{F10}", {}},
-        {"ESC on the layout", "1 2 3", "in{ENTER}{ESC}", {}},
-        {"a layout that reads nothing", "1 2 3", "in{ENTER}{DOWN}0000{F10}", {}},
+        {"no text file", nullptr, "in{ENTER}x", {"Can't open ASCII (.dat) file"}, ""},
+        {"an empty text file", "", "in{ENTER}{F10}x", {}, none.c_str()},
+        {"separators and Ctrl-Z only", " ,;\r\n\x1a" "12", "in{ENTER}{F10}x", {}, none.c_str()},
+        {"ESC on the layout", "1 2 3", "in{ENTER}{ESC}", {}, ""},
+        {"a layout that reads nothing", "1 2 3", "in{ENTER}{DOWN}0000{F10}x", {}, none.c_str()},
     };
     for (const Case& c : cases) {
         VariablesHeader header = make_piston_file(2);
@@ -746,6 +880,7 @@ TEST_F(Import, NothingToRead) {
             import_variables_ascii(data.file, header);
         }
         EXPECT_EQ(messages, c.messages) << c.what;
+        EXPECT_EQ(added_line(), c.help_line) << c.what;
         EXPECT_EQ(header.reading_count, 10) << c.what;
         EXPECT_EQ(read_file("ABC.spc").size(), 595u + 2 * 26) << c.what;
         EXPECT_STREQ(g_settings.file_name, "ABC") << c.what;

@@ -220,10 +220,19 @@ std::vector<AveragesCase> averages_cases() {
              h.defects[0].u_ucl_avg_n = 7.0f;
              h.defects[0].u_lcl_avg_n = 1.0f;
          }},
-        {"np with CALC off keeps its limits", CHART_NP, defectives_of(ORANGEJUICE, 30, 50), 0, 1, 0,
-         [](AttributesHeader&) {}},
-        {"c with CALC off keeps its limits", CHART_C, defects_of(CIRCUIT, 26, 100), 0, 1, 0,
-         [](AttributesHeader&) {}},
+        // CALC off on np and c charts: the limits come from the typed averages (np-bar 7 and
+        // c-bar 4 of filled_header; values from tests/reference_statistics.py), not from the
+        // last calculation. np: p-bar = 7 / 50, 7 + 3 sqrt(7 x 0.86), the lower limit 0.
+        {"np with CALC off", CHART_NP, defectives_of(ORANGEJUICE, 30, 50), 0, 1, 0,
+         [](AttributesHeader& h) {
+             h.np_ucl = 14.3607063f;
+             h.np_lcl = 0.0f;
+         }},
+        {"c with CALC off", CHART_C, defects_of(CIRCUIT, 26, 100), 0, 1, 0,
+         [](AttributesHeader& h) {
+             h.defects[0].c_ucl = 10.0f;
+             h.defects[0].c_lcl = 0.0f;
+         }},
         // A c chart does not divide by the sizes.
         {"c over samples of size 0", CHART_C, {sample(0, 0, 2), sample(0, 0, 2)}, 1, 0, 0,
          [](AttributesHeader& h) {
@@ -242,6 +251,48 @@ TEST(AttributeAverages, StoredAveragesAndLimitsOfTheReferenceData) {
         c.changes(expected);
         EXPECT_EQ(attribute_averages(c.samples, header, c.chart, c.calc, c.avg_n, c.defect), 0);
         expect_same_header(header, expected);
+    }
+}
+
+// A new file holds no limits: with CALC off the typed average alone gives the np and c limits
+// (values from tests/reference_statistics.py), and only the chart's own fields change.
+TEST(AttributeAverages, StandardValuesGiveTheNpAndCLimits) {
+    const struct {
+        const char* name;
+        int chart, defect;
+        float average;  // typed: np-bar, or c-bar of the defect's slot
+        int32_t size;
+        float ucl, lcl;
+    } cases[] = {
+        {"np-bar 7 of 50", CHART_NP, 0, 7.0f, 50, 14.3607063f, 0.0f},
+        {"np-bar 20 of 50", CHART_NP, 0, 20.0f, 50, 30.3923054f, 9.60769558f},
+        {"np-bar above the size: no spread", CHART_NP, 0, 60.0f, 50, 60.0f, 60.0f},
+        {"c-bar 4", CHART_C, 0, 4.0f, 1, 10.0f, 0.0f},
+        {"c-bar 16 of defect 2", CHART_C, 2, 16.0f, 1, 28.0f, 4.0f},
+        {"c-bar 2.5", CHART_C, 0, 2.5f, 1, 7.24341631f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttributesHeader header = new_attributes_header();
+        if (c.chart == CHART_NP)
+            header.np_bar = c.average;
+        else
+            header.defects[c.defect].c_bar = c.average;
+        AttributesHeader expected = header;
+        if (c.chart == CHART_NP) {
+            expected.np_ucl = c.ucl;
+            expected.np_lcl = c.lcl;
+        } else {
+            expected.defects[c.defect].c_ucl = c.ucl;
+            expected.defects[c.defect].c_lcl = c.lcl;
+        }
+        const Samples samples = {sample(c.size, 1, 1), sample(c.size, 3, 2)};
+        EXPECT_EQ(attribute_averages(samples, header, c.chart, 0, 0, c.defect), 0);
+        expect_same_header(header, expected);
+        // The points are drawn against them.
+        const PlotLimits drawn = select_plot_limits(header, c.chart, c.defect, 0, samples[0]);
+        EXPECT_EQ(drawn.upper, c.ucl);
+        EXPECT_EQ(drawn.lower, c.lcl);
     }
 }
 

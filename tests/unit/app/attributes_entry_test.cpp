@@ -180,6 +180,74 @@ TEST_F(AttributesEntry, ASizeOfZeroIsRefused) {
     EXPECT_EQ(stored_header().group_count, 1);
 }
 
+// No sample holds more defectives than units, and no size or count is negative: a negative
+// value is refused in its field ("Invalid entry.  Try again."), and defectives above the size
+// also when the column is left after the size was changed, with the cursor back on the size
+// until the sample holds.
+TEST_F(AttributesEntry, EverySampleHoldsAtMostItsSizeAndNoNegativeCount) {
+    const AttributesSample s1 = attribute_sample(1, 50, 5, 0), s2 = attribute_sample(2, 50, 2, 0);
+    auto typed = [](int16_t number, int32_t size, int32_t defectives, std::vector<int32_t> counts) {
+        AttributesSample s = attribute_sample(number, size, defectives, 0, counts);
+        if (counts.size() == 1) s.defects[1] = 0;  // the total alone, typed on its row
+        s.head = SampleHead{0, number, {8, 0, 0}, {3, 14, 1989}};
+        return s;
+    };
+    const std::string GT = "Defectives greater than sample size", INVALID = "Invalid entry.  Try again.";
+    struct Case {
+        const char* what;
+        int chart;
+        int names;
+        std::vector<AttributesSample> before;
+        const char* keys;
+        std::vector<std::string> messages;
+        std::vector<AttributesSample> after;
+    };
+    const Case cases[] = {
+        {"a size corrected below the defectives, then RIGHT", CHART_P, 0, {s1, s2},
+         "{LEFT}{LEFT}{DOWN}{DOWN}3{RIGHT}x50{RIGHT}{F10}", {GT}, {s1, s2}},
+        {"... and the defectives lowered to it", CHART_P, 0, {s1, s2},
+         "{LEFT}{LEFT}{DOWN}{DOWN}3{RIGHT}x{ENTER}2{ENTER}{F10}", {GT},
+         {attribute_sample(1, 3, 2, 0), s2}},
+        {"... then F10, twice", CHART_P, 0, {s1, s2},
+         "{LEFT}{LEFT}{DOWN}{DOWN}3{F10}x4{F10}x5{F10}", {GT, GT},
+         {attribute_sample(1, 5, 5, 0), s2}},
+        {"... then UP to the date and LEFT", CHART_P, 0, {s1, s2},
+         "{LEFT}{DOWN}{DOWN}1{UP}{LEFT}x2{LEFT}{F10}", {GT}, {s1, attribute_sample(2, 2, 2, 0)}},
+        {"a negative size", CHART_P, 0, {}, "{ENTER}{ENTER}-5{ENTER}x20{ENTER}6{ENTER}{F10}",
+         {INVALID}, {typed(1, 20, 6, {})}},
+        {"a negative size and defectives", CHART_NP, 0, {},
+         "{ENTER}{ENTER}-5{ENTER}x5{ENTER}-7{ENTER}x0{ENTER}{F10}", {INVALID, INVALID},
+         {typed(1, 5, 0, {})}},
+        {"negative defectives", CHART_P, 0, {}, "{ENTER}{ENTER}5{ENTER}-2{ENTER}x2{ENTER}{F10}",
+         {INVALID}, {typed(1, 5, 2, {})}},
+        {"a negative total of defects", CHART_C, 0, {}, "{ENTER}{ENTER}5{ENTER}-3{ENTER}x3{ENTER}{F10}",
+         {INVALID}, {typed(1, 5, 0, {3})}},
+        {"a negative count", CHART_U, 2, {}, "{ENTER}{ENTER}20{ENTER}-1{ENTER}x1{ENTER}2{ENTER}{F10}",
+         {INVALID}, {typed(1, 20, 0, {1, 2})}},
+        // A damaged record holds no one in its column: only what is typed there is checked.
+        {"defectives above the size, as the file has them", CHART_P, 0, {attribute_sample(1, 3, 5, 0), s2},
+         "{LEFT}{LEFT}{DOWN}{DOWN}{RIGHT}{F10}", {}, {attribute_sample(1, 3, 5, 0), s2}},
+        {"a negative size, as the file has it", CHART_P, 0, {attribute_sample(1, -5, 2, 0), s2},
+         "{LEFT}{LEFT}{DOWN}{DOWN}{RIGHT}{F10}", {}, {attribute_sample(1, -5, 2, 0), s2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AttributesHeader h = new_attributes_header();
+        h.default_size = 50;
+        h.defect_count = int16_t(c.names);
+        for (int k = 1; k <= c.names; ++k) std::strcpy(h.defects[k].name, "D");
+        const Bytes start = start_bytes(h, c.before);
+        messages.clear();
+        EXPECT_EQ(run(c.chart, h, c.keys), 0);
+        EXPECT_EQ(messages, c.messages);
+        const Bytes bytes = read_file("ABC.spc");
+        Bytes records;
+        for (const AttributesSample& sample : c.after) test::append(records, encode_attributes_sample(sample));
+        ASSERT_EQ(bytes.size(), 981 + records.size());
+        EXPECT_EQ(Bytes(bytes.begin() + 981, bytes.end()), records);
+    }
+}
+
 // With defect names the defects of a c or u sample are not typed: their total is the sum of
 // the counts, shown on row 10 when the column is left. Without names the total is typed.
 TEST_F(AttributesEntry, DefectCountsMakeTheTotal) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data_file_fixture.h"
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "pc/dos.h"
 #include "shell/settings.h"
 #include "support/test_machine.h"

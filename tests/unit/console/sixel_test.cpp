@@ -138,3 +138,28 @@ TEST(Sixel, DeviceAttributesWithFourMeanSixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The answer formats are those of the terminal descriptions on our machines (infocmp's u8).
+TEST(PlanAttributesQuery, AsksOnlyWhereTheTerminalTypeLeavesTheAnswerOpen) {
+    using console::AttributesQuery;
+    struct Case {
+        const char* what;
+        const char* answer_format;
+        bool addresses_cursor;
+        AttributesQuery plan;
+    };
+    const Case cases[] = {
+        {"xterm: a parametrised answer", "\x1b[?%[;0123456789]c", true, AttributesQuery::ask},
+        {"tmux, screen, rxvt: a fixed answer without sixel", "\x1b[?1;2c", true, AttributesQuery::known_no_sixel},
+        {"the Linux console", "\x1b[?6c", true, AttributesQuery::known_no_sixel},
+        {"a fixed answer with sixel", "\x1b[?62;4c", true, AttributesQuery::known_sixel},
+        {"no answer format (st, foot)", nullptr, true, AttributesQuery::ask},
+        {"dumb: no cursor addressing", nullptr, false, AttributesQuery::known_no_sixel},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(console::plan_attributes_query(c.answer_format, c.addresses_cursor), c.plan) << c.what;
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // The data file job: the file name, opening NAME.spc or preparing a new one, the kind check, the
 // screen with the header fields, the set-up screen of the job and its key bar, confirmation,
 // saving the headers, running the job. A new file is made only when its set-up is saved.
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 
 #include <cassert>
 #include <cstdio>
@@ -113,6 +113,8 @@ void run_job(FileJob& state) {
         default:
             assert(false && "a job the menus do not offer");
     }
+    // The printer's failures are told when the program ends.
+    if (state.output == DEST_PRINTER) pc::printer_end_job();
 }
 
 struct JobTitle {
@@ -402,16 +404,6 @@ void set_individuals_mark(int chart_type, const VariablesHeader& header, SpcFile
     bool individuals = chart_type != 2 && header.sample_size == 1;
     file_header.type_mark = static_cast<int16_t>(individuals ? -1 : 1);
     g_individuals = individuals ? 1 : 0;
-}
-
-std::string data_file_name(const char* name, const char* extension) {
-    assert(name && extension);
-    return data_file_path((std::string(name) + "." + extension).c_str());
-}
-
-std::string current_data_file(const char* extension) {
-    const std::string name(g_settings.file_name, strnlen(g_settings.file_name, 8));
-    return data_file_name(name.c_str(), extension);
 }
 
 void show_header_fields(const SpcFileHeader& header, int job) {
