@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -807,6 +808,7 @@ void BM_CommitSample(benchmark::State& state) {
         }
     }
     keys.push_back(key("F10"));
+    double wall_ms = 0;  // the sessions' wall-clock time: the flushes are waits, not work
     for (auto _ : state) {
         state.PauseTiming();
         std::ofstream(dir / "GRID.SPC", std::ios::binary) << bytes;
@@ -814,15 +816,16 @@ void BM_CommitSample(benchmark::State& state) {
         g_console.keys.assign(keys.begin(), keys.end());
         VariablesHeader variables = start;
         state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
         const int result = enter_variables_data(file, header, variables);
+        wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         state.PauseTiming();
         pc::dos_close(file);
         if (result != 0 || variables.reading_count != (SAMPLES + TYPED) * SIZE)
             state.SkipWithError("samples missing");
         state.ResumeTiming();
     }
-    state.counters["per_sample"] = benchmark::Counter(
-        double(TYPED), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_sample"] = benchmark::Counter(wall_ms / TYPED, benchmark::Counter::kAvgIterations);
     fs::remove_all(dir);
 }
 BENCHMARK(BM_CommitSample)->ArgName("shm")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
