@@ -304,7 +304,8 @@ void write_pareto_table(int output, const ParetoResult& result) {
         cursor_ctl(row, 12, CUR_SET);
         put_string_colour(line.substr(0, line.size() - 1).c_str(), colours.text_fg, colours.text_bg);
     };
-    const int width = pareto_count_width(result);
+    // At most the 19 digits of an int64, as the compiler too is told, so that a line fits.
+    const int width = std::min(pareto_count_width(result), 19);
     const std::string widen(std::size_t(width - PARETO_COUNT_WIDTH), ' ');
     put_line(2, "  Defect " + widen + "  Total " + widen + "  Cum-Tot Percent Cum-%\n");
     int64_t cum_weighted = 0;
