@@ -510,7 +510,8 @@ bool writes_records(const IoEvent& write) {
 }
 
 const char* const k_killed_paths[] = {"entry insert", "attributes entry insert", "entry commits",
-                                      "attributes entry commits", "note save"};
+                                      "attributes entry commits", "note save", "chart deletion",
+                                      "pack", "settings at exit", "ASCII export"};
 const char* const k_ordered_paths[] = {"entry commits", "attributes entry commits", "entry insert",
                                        "attributes entry insert", "note save", "chart deletion",
                                        "attribute chart deletion", "chart limits stored",
