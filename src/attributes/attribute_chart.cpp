@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "attributes/attribute_setup.h"
+#include "datafile/block_io.h"
 #include "datafile/file_info.h"
 #include "values/job_codes.h"
 #include "datafile/note_file.h"
@@ -286,7 +287,8 @@ int run_chart_keys(ChartScreen& s) {
             case CursorKey::toggle_delete:
                 s.record.head.note = toggle_deleted(s.record.head.note);
                 if (transfer_attribute_samples(s.file, &s.record, record_number(s.offset), 1,
-                                               TRANSFER_WRITE) != 0)
+                                               TRANSFER_WRITE) != 0 ||
+                    commit_writes(s.file) != 0)  // on the disk before the next key
                     return -1;
                 break;
             case CursorKey::info: show_attributes_info(*s.file_header, *s.header, s.chart_type); break;

@@ -12,3 +12,6 @@ namespace pc { struct DosFile; }
 // were written.
 int write_block(pc::DosFile* file, const void* buffer, std::size_t item_size, long position,
                 long count);
+// Puts what was written to the file on the disk before the program goes on (a power cut after
+// it cannot take the writes back): 0, or -1 after showing "Error writting to file.".
+int commit_writes(pc::DosFile* file);

@@ -13,7 +13,8 @@ std::string data_file_name(const char* name, const char* extension) {
     return data_file_path((std::string(name) + "." + extension).c_str());
 }
 
+std::string current_file_stem() { return std::string(g_settings.file_name, strnlen(g_settings.file_name, 8)); }
+
 std::string current_data_file(const char* extension) {
-    const std::string name(g_settings.file_name, strnlen(g_settings.file_name, 8));
-    return data_file_name(name.c_str(), extension);
+    return data_file_name(current_file_stem().c_str(), extension);
 }

@@ -8,3 +8,5 @@
 std::string data_file_name(const char* name, const char* extension);
 // The same for the settings' current file name (NAME.spc, its note file NAME.not, ...).
 std::string current_data_file(const char* extension);
+// NAME of the settings' current file name.
+std::string current_file_stem();

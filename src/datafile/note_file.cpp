@@ -98,13 +98,20 @@ bool open_for_new_note(NoteJob& job) {
     return true;
 }
 
-// Writes the note, and for a new note the count after it: true, or false after the message.
+// Puts what was written to an existing note file on the disk; a new one reaches it whole
+// when it is put in place.
+bool flushed(const NoteJob& job) { return job.created || commit_writes(job.file) == 0; }
+
+// Writes the note, and for a new note the count after it, each on the disk before the next
+// step, so that a count never covers a note that did not arrive: true, or false after the
+// message.
 bool save_note(NoteJob& job, const char* text) {
-    if (write_block(job.file, text, NOTE_RECORD_SIZE, note_record_position(job.k), 1) != 0)
+    if (write_block(job.file, text, NOTE_RECORD_SIZE, note_record_position(job.k), 1) != 0 ||
+        !flushed(job))
         return false;
     if (!job.is_new) return true;
     const uint8_t count[NOTE_COUNT_SIZE] = {uint8_t(job.k), uint8_t(uint16_t(job.k) >> 8)};
-    return write_block(job.file, count, NOTE_COUNT_SIZE, 0, 1) == 0;
+    return write_block(job.file, count, NOTE_COUNT_SIZE, 0, 1) == 0 && flushed(job);
 }
 
 // Closes the file: a new one is put in place when its note was saved, and given up otherwise;

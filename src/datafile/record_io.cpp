@@ -106,6 +106,26 @@ int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& heade
     return entries >= 0 && entries <= PARETO_MAX_ENTRIES ? 0 : -1;
 }
 
+// Where the records a checked kind header counts end: the length the file must have at least.
+long counted_records_end(int kind, const DataFileHeaders& headers) {
+    if (kind == KIND_VARIABLES) {
+        const VariablesHeader& header = headers.variables;
+        return variables_record_position(header, 1) +
+               long(header.reading_count / header.sample_size) * variables_record_length(header);
+    }
+    if (kind == KIND_ATTRIBUTES)
+        return attributes_record_position(1) + long(headers.attributes.group_count) * ATTRIBUTES_SAMPLE_SIZE;
+    return KIND_HEADER_OFFSET + long(PARETO_BLOCK_SIZE);
+}
+
+// The file holds every record its count claims: a file cut short (by a copy, or a crash of a
+// program that wrote the count first) is never read or extended as if the missing records were
+// there.
+bool holds_counted_records(pc::DosFile* file, int kind, const DataFileHeaders& headers) {
+    const long length = pc::dos_file_length(file);
+    return length >= 0 && length >= counted_records_end(kind, headers);
+}
+
 }  // namespace
 
 int read_block(pc::DosFile* file, void* buffer, std::size_t item_size, long position, long count) {
@@ -148,6 +168,7 @@ DataFault load_common_header(pc::DosFile* file, int kind, DataFileHeaders& heade
 DataFault load_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
     DataFileHeaders read = headers;
     if (read_checked_kind_header(file, kind, read) != 0) return DataFault::read;
+    if (!holds_counted_records(file, kind, read)) return DataFault::cut_short;
     headers = read;
     return DataFault::none;
 }

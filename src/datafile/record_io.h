@@ -16,6 +16,7 @@ enum class DataFault {
     nothing_read,  // a read of no records or at a negative position: nothing to report
     no_memory,     // "Insufficient memory."
     read,          // "SPC file read error." (also a header that describes no records)
+    cut_short,     // "SPC file read error.": the file lacks records its count claims
     wrong_type,    // "Wrong type of SPC File."
     write,         // "Error writting to file."
 };
@@ -49,7 +50,8 @@ bool readable_variables_header(const VariablesHeader& header);
 DataFault load_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers, int& found);
 // The kind header of `kind` (1, 2 or 3) with its checks (a sample_size outside 1..10, a
 // sample_size of 1 with a moving_size outside 2..10, a defect_count outside 0..10, an
-// entry_count outside 0..36 are `read`); headers is left alone on a failure.
+// entry_count outside 0..36 are `read`; a file shorter than the records the header counts is
+// `cut_short`); headers is left alone on a failure.
 DataFault load_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers);
 
 // Variables records at byte `position` to or from samples[0..count-1] (see transfer_samples).

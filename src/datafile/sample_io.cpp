@@ -17,6 +17,7 @@ struct FaultMessage {
 constexpr FaultMessage FAULT_MESSAGES[] = {
     {DataFault::no_memory, ERR_NO_MEMORY},
     {DataFault::read, ERR_SPC_READ},
+    {DataFault::cut_short, ERR_SPC_READ},
     {DataFault::wrong_type, ERR_SPC_TYPE},
     {DataFault::write, ERR_WRITE},
 };
@@ -51,9 +52,11 @@ int read_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
 int probe_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers) {
     DataFileHeaders read{};
     int found = 0;
-    if (load_common_header(file, kind, read, found) != DataFault::none ||
-        load_kind_header(file, found, read) != DataFault::none)
-        return -1;
+    if (load_common_header(file, kind, read, found) != DataFault::none) return -1;
+    // A file of the kind asked for that lacks the records it counts is damaged, not foreign.
+    const DataFault fault = load_kind_header(file, found, read);
+    if (fault == DataFault::cut_short) report(fault);
+    if (fault != DataFault::none) return -1;
     headers = read;
     return found;
 }

@@ -33,10 +33,12 @@ int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, lon
 // SPC File." (a type mark of another kind) or "SPC file read error." (a header that cannot be
 // read, a sample_size outside 1..10, a sample_size of 1 with a
 // moving_size outside 2..10, a defect_count outside 0..10, an entry_count outside
-// 0..36). Only reads: the file is never changed.
+// 0..36, a file shorter than the records its count claims). Only reads: the file is never
+// changed.
 int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
 // The same checks without a word, for a search that passes over the files it cannot use: the
-// file's kind, or -1 (headers left alone).
+// file's kind, or -1 (headers left alone). Only a file of the kind asked for whose records
+// fall short of its count is reported ("SPC file read error."): it is damaged, not foreign.
 int probe_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
 // The two steps of it, for a caller that asks a question between them: the common header with
 // the kind check (the kind found, or -1 after "SPC file read error." or "Wrong type of SPC

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "datafile/block_io.h"
+#include "datafile/file_replace.h"
 #include "datafile/note_file.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -324,30 +325,35 @@ int grid_insert_record(pc::DosFile* file, const uint8_t* kind_header, int kind_h
                        const uint8_t* fresh, int record_length, int head_offset, long s, long count) {
     assert(s >= 1 && s <= count && head_offset + SAMPLE_HEAD_SIZE <= record_length);
     const std::size_t length = std::size_t(record_length);
-    const std::size_t bytes = std::size_t(kind_header_size) + std::size_t(count + 1) * length;
+    const long first_position = KIND_HEADER_OFFSET + kind_header_size;
+    const std::size_t bytes = std::size_t(first_position) + std::size_t(count + 1) * length;
     auto* image = static_cast<uint8_t*>(pc::alloc_buffer(bytes));
     if (!image) {
         show_error(ERR_NO_MEMORY);
         return -1;
     }
-    // The kind header and every record as they will stand.
-    uint8_t* const records = image + kind_header_size;
+    // The file as it will stand: the common header, the kind header, every record.
+    uint8_t* const records = image + first_position;
     auto record = [&](long k) { return records + std::size_t(k - 1) * length; };
-    const long first_position = KIND_HEADER_OFFSET + kind_header_size;
     int result = -1;
-    if (read_block(file, records, length, first_position, count) != 0) {
+    if (read_block(file, image, std::size_t(first_position) + std::size_t(count) * length, 0, 1) != 0) {
         show_error(ERR_SPC_READ);
     } else {
-        std::memcpy(image, kind_header, std::size_t(kind_header_size));
+        std::memcpy(image + KIND_HEADER_OFFSET, kind_header, std::size_t(kind_header_size));
         std::memmove(record(s + 1), record(s), std::size_t(count - s + 1) * length);
         std::memcpy(record(s), fresh, length);
         for (long k = s + 1; k <= count + 1; ++k) {
             uint8_t* number = record(k) + head_offset + 2;
             put16(number, static_cast<int16_t>(get16(number) + 1));
         }
-        if (write_block(file, record(count + 1), length, first_position + count * record_length, 1) == 0 &&
-            write_block(file, image, bytes, KIND_HEADER_OFFSET, 1) == 0)
-            result = 0;
+        // Every record moves, so the new file is written beside the old one and takes its
+        // place whole: a crash at any moment leaves the old samples or the new ones.
+        if (pc::DosFile* replacement = begin_replacement_of(file)) {
+            if (write_block(replacement, image, bytes, 0, 1) != 0)
+                discard_replacement(replacement);
+            else
+                result = finish_replacement(replacement);
+        }
     }
     pc::free_buffer(image);
     return result;

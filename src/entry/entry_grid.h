@@ -104,8 +104,8 @@ bool handle_grid_key(int key, int column, const GridShape& shape, int extra_key,
 // Inserts `fresh` as record s of a file of `count` records of record_length bytes that follow
 // its kind header: the records from s on move one record later, their sample numbers (the
 // head lies at head_offset in each record) one higher, and `kind_header`, which counts the
-// inserted record, is written with them. The counted part of the file changes in one write, so
-// that a failure leaves it as it was; the record past the old end is written before it, so that
-// a full disk fails before anything counted has changed. 0, or -1 after the message.
+// inserted record, is written with them. The file is replaced whole (file_replace.h), so that
+// a failure, a kill or a power cut leaves it as it was or as it will be; `file` then reads and
+// writes the new one. 0, or -1 after the message.
 int grid_insert_record(pc::DosFile* file, const uint8_t* kind_header, int kind_header_size,
                        const uint8_t* fresh, int record_length, int head_offset, long s, long count);

@@ -176,9 +176,11 @@ int load_page(Grid& g) {
 
 int write_columns(Grid& g, int first_column, long records) {
     if (records <= 0) return 0;
-    return transfer_samples(g.file, g.v, &g.samples[first_column - 1],
+    if (transfer_samples(g.file, g.v, &g.samples[first_column - 1],
                             record_position(g, grid_first_on_page(g) + first_column - 1),
-                            g.record_length, records, TRANSFER_WRITE);
+                            g.record_length, records, TRANSFER_WRITE) != 0)
+        return -1;
+    return commit_writes(g.file);  // on the disk before the next key
 }
 
 int write_page(Grid& g) { return write_columns(g, 1, grid_committed_on_page(g)); }

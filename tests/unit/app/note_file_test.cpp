@@ -228,8 +228,9 @@ TEST_F(NoteFile, TheLastNoteOfAFileIsRefused) {
     EXPECT_EQ(read_file("ABC.not").size(), 2u + 6553u * 132u);
 }
 
-// A new note makes three writes: the record, the count, the close. Whichever fails, the
-// failure is shown once and no sample is linked to the note.
+// A new note in a note file makes five writes: the record and its flush, the count and its
+// flush, the close. Whichever fails, the failure is shown once and no sample is linked to the
+// note; the count never names a note that was not flushed before it.
 TEST_F(NoteFile, AFailedWriteIsShownOnceAndLinksNothing) {
     const Bytes record = padded("Gauge");
     Bytes with_record = note_file(3);
@@ -244,8 +245,10 @@ TEST_F(NoteFile, AFailedWriteIsShownOnceAndLinksNothing) {
     };
     const Case cases[] = {
         {true, 1, true, note_file(3)},  // the count still names three notes
-        {true, 2, true, with_record},
-        {true, 3, true, complete},      // unlinked: the next note is number 5
+        {true, 2, true, with_record},   // the record may not be on the disk: not counted
+        {true, 3, true, with_record},
+        {true, 4, true, complete},      // unlinked: the next note is number 5
+        {true, 5, true, complete},
         {false, 1, false, {}},          // the empty file made for the call is gone
         {false, 2, false, {}},          // and so is one whose count was never written
     };
