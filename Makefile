@@ -4,11 +4,12 @@
 # make bench  build optimised and run the benchmarks
 # make clang  build everything, benchmarks included, with clang (no sanitizers) and run the tests
 # make bench-compare  the analyses timed beside R and numpy doing the same arithmetic (installs both)
+# make bench-printout  a 101-page chart printed to the virtual printer, timed as whole processes
 # make fuzz   build the fuzz harnesses with clang and run each for FUZZ_SECONDS
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test bench bench-compare clang fuzz clean
+.PHONY: all deps build run test bench bench-compare bench-printout clang fuzz clean
 
 all: build
 
@@ -44,6 +45,12 @@ bench-compare: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARDEK_TESTS=OFF -DVARDEK_BENCHMARKS=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@bash scripts/bench-compare.sh build-bench
+
+bench-printout: deps
+	@bash scripts/install-deps.sh time
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARDEK_TESTS=OFF -DVARDEK_BENCHMARKS=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@bash scripts/bench-printout.sh build-bench
 
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEK_TESTS=OFF -DVARDEK_FUZZ=ON >/dev/null

@@ -5,7 +5,8 @@
 // import and export of a full variables file, the virtual printer's PDF of printed charts,
 // opening and printing the Xbar and R chart of a file of 6553 samples, the control limits alone
 // over that file, opening the u chart of an attributes file of 6553 samples and its averages
-// pass alone, and keys typed into the entry grid. The analyses of a whole file each follow the
+// pass alone, keys typed into the entry grid, an F6 insert near the front of a full file and
+// the cost of committing a sample to the disk. The analyses of a whole file each follow the
 // floor of that file (its records read and summed), and report their time in floors.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -34,6 +35,7 @@
 #include "console/terminal_console.h"
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
+#include "entry/entry_grid.h"
 #include "entry/variables_entry.h"
 #include "graphics/graphics_kernel.h"
 #include "graphics/printer_bitmap.h"
@@ -574,7 +576,7 @@ void BM_VirtualPrinterPdf(benchmark::State& state) {
     const std::string pdf = capture.string() + ".pdf";
     for (auto _ : state) {
         std::string error;
-        if (!printout::render_capture(type, capture.string(), pdf, error)) {
+        if (!printout::render_capture(type, capture.string(), 0, pdf, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
@@ -813,6 +815,116 @@ void BM_GridKey(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_GridKey)->Unit(benchmark::kMillisecond);
+
+// A directory for data files on the disk the program would use (beside the current one, not in
+// a memory file system), or in /dev/shm, where a flush costs nothing: the floor of the same work.
+fs::path data_directory(bool on_disk, const char* what) {
+    const fs::path base = on_disk ? fs::current_path() : fs::path("/dev/shm");
+    const fs::path dir = base / ("vardek-bench-" + std::string(what) + "-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A variables file of `samples` samples of ten plain readings (96-byte records, the longest).
+std::string full_variables_file(int samples) {
+    VariablesHeader v = new_variables_header();
+    v.sample_size = 10;
+    v.reading_count = uint16_t(samples * 10);
+    std::string bytes;
+    auto put = [&bytes](const auto& part) { bytes.append(part.begin(), part.end()); };
+    put(encode_spc_file_header(new_spc_file_header(KIND_VARIABLES)));
+    put(encode_variables_header(v));
+    for (int k = 0; k < samples; ++k) {
+        put(encode_sample_head(SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}}));
+        bytes.append(80, char(k % 7));
+    }
+    return bytes;
+}
+
+// F6 on sample 2 of a file of 6552 samples of 96 bytes, which it makes full (6553): the new
+// file written beside the old one, flushed and renamed in. Arg 0: on the disk; arg 1: the same
+// in /dev/shm, the floor without the disk's flushes.
+void BM_InsertNearFront(benchmark::State& state) {
+    constexpr int SAMPLES = MAX_SAMPLES - 1, LENGTH = 96;
+    const fs::path dir = data_directory(state.range(0) == 0, "insert");
+    const std::string bytes = full_variables_file(SAMPLES);
+    VariablesHeader v = new_variables_header();
+    v.sample_size = 10;
+    v.reading_count = uint16_t((SAMPLES + 1) * 10);
+    const VariablesHeaderBytes kind = encode_variables_header(v);
+    std::vector<uint8_t> fresh(LENGTH, 0);
+    const SampleHeadBytes head = encode_sample_head(SampleHead{0, 2, {8, 0, 0}, {3, 14, 1989}});
+    std::copy(head.begin(), head.end(), fresh.begin());
+    fresh_program_on_drive_d(dir, "FULL");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(dir / "FULL.SPC", std::ios::binary) << bytes;
+        pc::DosFile* file = pc::dos_open("D:\\FULL.SPC", pc::OpenMode::read_write);
+        state.ResumeTiming();
+        const int result = grid_insert_record(file, kind.data(), int(kind.size()), fresh.data(),
+                                              LENGTH, 0, 2, SAMPLES);
+        state.PauseTiming();
+        if (result != 0 || pc::dos_file_length(file) != long(bytes.size()) + LENGTH)
+            state.SkipWithError("insert failed");
+        pc::dos_close(file);
+        state.ResumeTiming();
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_InsertNearFront)->ArgName("shm")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// What committing a sample costs: a grid session over a file of 100 samples of five readings
+// that types 20 new ones, each committed (its record flushed, then its count); "per_sample" is
+// the session's time over the samples. Arg 0: on the disk; arg 1: in /dev/shm, where the same
+// session has no flush to wait for, so the difference is the disk's part.
+void BM_CommitSample(benchmark::State& state) {
+    constexpr int SAMPLES = 100, SIZE = 5, TYPED = 20;
+    const fs::path dir = data_directory(state.range(0) == 0, "commit");
+    const SpcFileHeader header = new_spc_file_header(KIND_VARIABLES);
+    VariablesHeader start = new_variables_header();
+    start.decimals = 2;
+    start.sample_size = SIZE;
+    start.reading_count = uint16_t(SAMPLES * SIZE);
+    std::string bytes;
+    auto put = [&bytes](const auto& part) { bytes.append(part.begin(), part.end()); };
+    put(encode_spc_file_header(header));
+    put(encode_variables_header(start));
+    for (int k = 0; k < SAMPLES; ++k) {
+        put(encode_sample_head(SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}}));
+        for (int j = 0; j < SIZE; ++j) bytes.append({char(10 + j), 0});
+    }
+    fresh_program_on_drive_d(dir, "GRID");
+    std::vector<pc::KeyEvent> keys = {pc::key_for_char('n')};
+    for (int k = 0; k < TYPED; ++k) {
+        keys.push_back(key("ENTER"));
+        keys.push_back(key("ENTER"));
+        for (int j = 0; j < SIZE; ++j) {
+            keys.push_back(pc::key_for_char(uint8_t('1' + j % 9)));
+            keys.push_back(pc::key_for_char('5'));
+        }
+    }
+    keys.push_back(key("F10"));
+    double wall_ms = 0;  // the sessions' wall-clock time: the flushes are waits, not work
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(dir / "GRID.SPC", std::ios::binary) << bytes;
+        pc::DosFile* file = pc::dos_open("D:\\GRID.SPC", pc::OpenMode::read_write);
+        g_console.keys.assign(keys.begin(), keys.end());
+        VariablesHeader variables = start;
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        const int result = enter_variables_data(file, header, variables);
+        wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        state.PauseTiming();
+        pc::dos_close(file);
+        if (result != 0 || variables.reading_count != (SAMPLES + TYPED) * SIZE)
+            state.SkipWithError("samples missing");
+        state.ResumeTiming();
+    }
+    state.counters["ms_per_sample"] = benchmark::Counter(wall_ms / TYPED, benchmark::Counter::kAvgIterations);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CommitSample)->ArgName("shm")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!printout::render_capture(type, argv[2], argv[3], error)) {
+    if (!printout::render_capture(type, argv[2], 0, argv[3], error)) {
         std::fprintf(stderr, "vardek-render: %s\n", error.c_str());
         return 1;
     }

@@ -11,8 +11,9 @@
 #include <cstring>
 
 #include "attributes/attribute_setup.h"
+#include "datafile/block_io.h"
 #include "datafile/file_info.h"
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "datafile/note_file.h"
 #include "datafile/sample_io.h"
 #include "graphics/graphics_kernel.h"
@@ -282,11 +283,12 @@ int run_chart_keys(ChartScreen& s) {
             case CursorKey::leave: return 0;
             case CursorKey::help: show_help(HELP_ATTRIBUTE_CHART); break;
             case CursorKey::data: show_attribute_point_info(*s.header, s.record, s.chart_type); break;
-            case CursorKey::note: edit_note(s.record.head.note); break;
+            case CursorKey::note: show_note(s.record.head.note); break;
             case CursorKey::toggle_delete:
                 s.record.head.note = toggle_deleted(s.record.head.note);
                 if (transfer_attribute_samples(s.file, &s.record, record_number(s.offset), 1,
-                                               TRANSFER_WRITE) != 0)
+                                               TRANSFER_WRITE) != 0 ||
+                    commit_writes(s.file) != 0)  // on the disk before the next key
                     return -1;
                 break;
             case CursorKey::info: show_attributes_info(*s.file_header, *s.header, s.chart_type); break;

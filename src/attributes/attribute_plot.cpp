@@ -5,7 +5,7 @@
 
 #include "attributes/attribute_chart.h"
 #include "attributes/attribute_setup.h"
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "entry/entry_grid.h"
 #include "ui/messages.h"
 #include "ui/screen.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "shell/install_screens.h"
 #include "shell/settings.h"
 #include "ui/globals.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "attributes/attribute_setup.h"
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "shell/settings.h"
 #include "ui/globals.h"
 #include "ui/keyboard_input.h"

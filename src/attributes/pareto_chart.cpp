@@ -10,11 +10,12 @@
 #include <limits>
 #include <utility>
 
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "graphics/chart_primitives.h"
 #include "graphics/graphics_kernel.h"
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"
+#include "pc/dos.h"
 #include "pc/machine.h"
 #include "reports/report_heading.h"
 #include "shell/settings.h"
@@ -354,8 +355,10 @@ void pareto_chart([[maybe_unused]] pc::DosFile* file, const ParetoBlock& block, 
         show_error(refusal);
         return;
     }
-    if (output == DEST_PRINTER)
+    if (output == DEST_PRINTER) {
         print_chart(block);
-    else
+        pc::printer_end_job();  // its failures are told when the program ends
+    } else {
         show_chart_on_screen(block);
+    }
 }

@@ -13,6 +13,7 @@
 #include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"
 #include "datafile/file_info.h"
+#include "datafile/file_lock.h"
 #include "datafile/sample_io.h"
 #include "pc/dos.h"
 #include "shell/settings.h"
@@ -59,11 +60,17 @@ bool count_sample(const AttributesSample& sample, ParetoBlock& block,
 
 // Opens a file found by the search and reads its headers when it is an attributes file:
 // nullptr, without a word, for a file that takes no part (another kind, or one that cannot be
-// opened or whose headers cannot be read: a directory may hold damaged or foreign files).
+// opened or whose headers cannot be read: a directory may hold damaged or foreign files). An
+// attributes file is read under a shared lock, held until it is closed; one that another
+// program is writing is left out, after a message naming it.
 pc::DosFile* open_attributes_file(const std::string& found, DataFileHeaders& headers) {
     pc::DosFile* file = pc::dos_open(data_file_path(found.c_str()), pc::OpenMode::read);
     if (!file) return nullptr;
-    if (probe_data_file_headers(file, KIND_ATTRIBUTES, headers) == KIND_ATTRIBUTES) return file;
+    DataFileLock lock;
+    if (probe_data_file_headers(file, KIND_ATTRIBUTES, headers) == KIND_ATTRIBUTES &&
+        lock_data_file(file, found.substr(0, found.find('.')), LOCK_READER, lock) &&
+        probe_data_file_headers(file, KIND_ATTRIBUTES, headers) == KIND_ATTRIBUTES)
+        return file;
     pc::dos_close(file);
     return nullptr;
 }

@@ -14,6 +14,12 @@ pc::DosFile* begin_replacement(const std::string& name, int open_error) {
     return file;
 }
 
+pc::DosFile* begin_replacement_of(pc::DosFile* file) {
+    pc::DosFile* replacement = pc::dos_open_replacement_of(file);
+    if (!replacement) show_error(ERR_WRITE);
+    return replacement;
+}
+
 int finish_replacement(pc::DosFile* file) {
     assert(file);
     if (pc::dos_commit_replacement(file) != 0) {

@@ -13,6 +13,9 @@ namespace pc { struct DosFile; }
 // to, with write_block or the DOS writes. nullptr after showing message `open_error` when the
 // temporary file cannot be created.
 pc::DosFile* begin_replacement(const std::string& name, int open_error);
+// The same for a file open for the job, replaced under its own name: once finished, `file` is
+// the new file. nullptr after "Error writting to file.".
+pc::DosFile* begin_replacement_of(pc::DosFile* file);
 // Puts the written contents in the file's place: 0, or -1 after "Error writting to file.".
 // The handle is closed either way.
 int finish_replacement(pc::DosFile* file);

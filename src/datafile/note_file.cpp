@@ -10,7 +10,7 @@
 #include <string>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
 #include "datafile/file_replace.h"
 #include "datafile/spc_format.h"
 #include "pc/dos.h"
@@ -37,10 +37,6 @@ void put_reversed(int row, int col, int cells, const char* text) {
     put_string(text);
 }
 
-int16_t decode_count(const uint8_t bytes[NOTE_COUNT_SIZE]) {
-    return static_cast<int16_t>(uint16_t(bytes[0] | bytes[1] << 8));
-}
-
 // The note file as one call of the box sees it: the file, the note it works on, and whether
 // that note is a new one.
 struct NoteJob {
@@ -51,15 +47,17 @@ struct NoteJob {
     bool created = false;  // a new file: `file` is its replacement until the note is saved
     bool saved = false;    // the note has been written
     bool failed = false;   // a failure has been reported
+    bool shown_only = false;  // opened to show a note: nothing is written, nothing deleted
 };
 
-// Opens the file for an existing note: false after the message.
-bool open_for_note(NoteJob& job, int note) {
+// Opens the file for an existing note, for update or, when the note is only shown, for
+// reading: false after the message.
+bool open_for_note(NoteJob& job, int note, pc::OpenMode mode) {
     if (!pc::dos_exists(job.name)) {
         show_error(ERR_NOTE_FIND);
         return false;
     }
-    job.file = pc::dos_open(job.name, pc::OpenMode::read_write);
+    job.file = pc::dos_open(job.name, mode);
     if (!job.file) {
         show_error(ERR_NOTE_READ);
         return false;
@@ -86,16 +84,9 @@ bool open_for_new_note(NoteJob& job) {
         show_error(ERR_NOTE_READ);
         return false;
     }
-    uint8_t bytes[NOTE_COUNT_SIZE];
-    if (read_block(job.file, bytes, NOTE_COUNT_SIZE, 0, 1) != 0) {
-        show_error(ERR_NOTE_READ);
-        return false;
-    }
-    const long count = decode_count(bytes);
-    // A count that is not positive, or names notes the file is too short to hold, is damaged:
-    // a note numbered from it could land outside the notes or link a sample to nothing.
-    const long length = pc::dos_file_length(job.file);
-    if (count <= 0 || count > (length - NOTE_COUNT_SIZE) / NOTE_RECORD_SIZE) {
+    // An unreadable or damaged count is refused before anything is written.
+    const long count = read_note_count(job.file);
+    if (count < 0) {
         show_error(ERR_NOTE_READ);
         return false;
     }
@@ -107,13 +98,20 @@ bool open_for_new_note(NoteJob& job) {
     return true;
 }
 
-// Writes the note, and for a new note the count after it: true, or false after the message.
+// Puts what was written to an existing note file on the disk; a new one reaches it whole
+// when it is put in place.
+bool flushed(const NoteJob& job) { return job.created || commit_writes(job.file) == 0; }
+
+// Writes the note, and for a new note the count after it, each on the disk before the next
+// step, so that a count never covers a note that did not arrive: true, or false after the
+// message.
 bool save_note(NoteJob& job, const char* text) {
-    if (write_block(job.file, text, NOTE_RECORD_SIZE, note_record_position(job.k), 1) != 0)
+    if (write_block(job.file, text, NOTE_RECORD_SIZE, note_record_position(job.k), 1) != 0 ||
+        !flushed(job))
         return false;
     if (!job.is_new) return true;
     const uint8_t count[NOTE_COUNT_SIZE] = {uint8_t(job.k), uint8_t(uint16_t(job.k) >> 8)};
-    return write_block(job.file, count, NOTE_COUNT_SIZE, 0, 1) == 0;
+    return write_block(job.file, count, NOTE_COUNT_SIZE, 0, 1) == 0 && flushed(job);
 }
 
 // Closes the file: a new one is put in place when its note was saved, and given up otherwise;
@@ -130,7 +128,7 @@ bool close_note_file(NoteJob& job) {
     }
     const long length = pc::dos_file_length(file);
     const bool closed = pc::dos_close(file) == 0;
-    if (length == 0) pc::dos_delete(job.name);
+    if (length == 0 && !job.shown_only) pc::dos_delete(job.name);
     if (!closed && !job.failed) {
         show_error(ERR_WRITE);
         return false;
@@ -138,15 +136,23 @@ bool close_note_file(NoteJob& job) {
     return closed;
 }
 
-// Edits or shows the note in the open box; the note number to store, or 0.
+// Edits or shows the note in the open box; the note number to store, or 0. A box that only
+// shows leaves the note file alone: a sample without a note shows the box blank, and the
+// note file is neither opened nor made for it.
 int run_note(Window box, char* text, int note, bool editable) {
+    const bool existing = note != 0 && note != NOTE_DELETED_EMPTY;
+    if (!editable && !existing) {
+        read_key();
+        return 0;
+    }
     NoteJob job;
     job.name = current_data_file("not");
-    const bool existing = note != 0 && note != NOTE_DELETED_EMPTY;
     if (existing) {
-        if (!open_for_note(job, note)) return 0;
+        job.shown_only = !editable;
+        if (!open_for_note(job, note, editable ? pc::OpenMode::read_write : pc::OpenMode::read))
+            return 0;
         // A note that cannot be read shows blank.
-        if (read_block(job.file, text, NOTE_RECORD_SIZE, note_record_position(job.k), 1) != 0)
+        if (read_note_record(job.file, job.k, text) != 0)
             std::memset(text, ' ', NOTE_RECORD_SIZE);
         show_text_box(box, text);
     } else if (!open_for_new_note(job)) {
@@ -158,7 +164,7 @@ int run_note(Window box, char* text, int note, bool editable) {
     int result = 0;
     if (!editable) {
         read_key();
-        if (existing) result = static_cast<int>(job.k);
+        result = static_cast<int>(job.k);
     } else {
         static constexpr int END_KEYS[] = {KEY_F1, KEY_ESC, KEY_F10, 0};
         int end_key = 0;
@@ -183,17 +189,16 @@ int run_note(Window box, char* text, int note, bool editable) {
 
 }  // namespace
 
-long note_record_position(long k) {
-    assert(k >= 1);
-    return NOTE_COUNT_SIZE + (k - 1) * NOTE_RECORD_SIZE;
-}
-
 void note_box_place(int row, int col, int* top, int* left) {
     *top = row < 13 ? row + 6 : 3;
     *left = col < 40 ? 44 : 3;
 }
 
-int edit_note(int note) {
+namespace {
+
+// The box beside the cursor, its title and prompt, the note shown or edited in it, and the
+// screen and the cursor put back.
+int note_box(int note, bool editable) {
     const int row = cursor_ctl(0, 0, CUR_ROW), col = cursor_ctl(0, 0, CUR_COL);
     int top = 0, left = 0;
     note_box_place(row, col, &top, &left);
@@ -214,7 +219,6 @@ int edit_note(int note) {
     }
     std::memset(text, ' ', TEXT_BUFFER_CHARS);
 
-    const bool editable = text_mode(set_video_mode(-1));
     put_reversed(box.top, box.left + TITLE_OFFSET, TITLE_CELLS, " Note ");
     put_reversed(box.bottom, box.left + PROMPT_OFFSET, PROMPT_CELLS,
                  editable ? "F10 or ESC" : "Press any key");
@@ -226,3 +230,9 @@ int edit_note(int note) {
     pc::free_buffer(text);
     return note < 0 ? -result : result;
 }
+
+}  // namespace
+
+int edit_note(int note) { return note_box(note, text_mode(set_video_mode(-1))); }
+
+void show_note(int note) { note_box(note, false); }

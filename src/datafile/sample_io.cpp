@@ -1,242 +1,68 @@
-// The variables sample transfer (packed records on disk, doubles in memory), the attributes
-// record transfer and the checked reading of a data file's headers. Every buffer comes from
-// the machine's allocator, so that a test can make it fail.
+// The variables sample transfer, the attributes record transfer and the checked reading of a
+// data file's headers, with the program's messages: the work is record_io's, the message for
+// each fault is shown here, once.
 #include "datafile/sample_io.h"
 
 #include <cassert>
-#include <cstdlib>
-#include <cstring>
 
-#include "datafile/block_io.h"
-#include "pc/machine.h"
 #include "ui/messages.h"
 
 namespace {
 
-// A buffer from the machine's allocator, freed on every path out.
-class Buffer {
-public:
-    explicit Buffer(std::size_t bytes) : data_(static_cast<uint8_t*>(pc::alloc_buffer(bytes))) {}
-    ~Buffer() { pc::free_buffer(data_); }
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    uint8_t* get() const { return data_; }
-
-private:
-    uint8_t* data_;
+// The message of each fault; none for a fault that is not reported.
+struct FaultMessage {
+    DataFault fault;
+    int error;
+};
+constexpr FaultMessage FAULT_MESSAGES[] = {
+    {DataFault::no_memory, ERR_NO_MEMORY},
+    {DataFault::read, ERR_SPC_READ},
+    {DataFault::cut_short, ERR_SPC_READ},
+    {DataFault::wrong_type, ERR_SPC_TYPE},
+    {DataFault::write, ERR_WRITE},
 };
 
-// A stored reading of `Width` bytes as a double.
-template <int Width>
-double load_reading(const uint8_t* bytes) {
-    if constexpr (Width == 8) {
-        double v;
-        std::memcpy(&v, bytes, 8);
-        return v;
-    } else if constexpr (Width == 4) {
-        return double(load_le_int32(bytes));
-    } else {
-        static_assert(Width == 2);
-        return double(load_le_int16(bytes));
-    }
-}
-
-// The records of a block into samples: each head, and its readings converted from their width
-// (fixed for the whole block, so that the loop over the readings has no choice in it).
-template <int Width>
-void decode_records(const uint8_t* records, int record_length, long count, int sample_size,
-                    VariablesSample* samples) {
-    for (long i = 0; i < count; ++i, records += record_length) {
-        samples[i].head = load_sample_head(records);
-        for (int j = 0; j < sample_size; ++j)
-            samples[i].values[j] = load_reading<Width>(records + SAMPLE_HEAD_SIZE + j * Width);
-    }
-}
-
-void store_reading(uint8_t* bytes, int width, double value) {
-    uint64_t bits;
-    switch (width) {
-        case 8: std::memcpy(&bits, &value, 8); break;
-        case 4: bits = uint32_t(saturate_int32(value)); break;
-        default:
-            assert(width == 2);
-            bits = uint16_t(saturate_int16(value));
-            break;
-    }
-    for (int i = 0; i < width; ++i) bytes[i] = uint8_t(bits >> (8 * i));
-}
-
-bool valid_sample_size(int sample_size) { return sample_size >= 1 && sample_size <= MAX_SAMPLE_SIZE; }
-
-// The kinds a caller may ask for, and the type marks each accepts.
-struct KindRule {
-    int kind;
-    bool (*accepts)(int type_mark);
-};
-constexpr KindRule KIND_RULES[] = {
-    {KIND_VARIABLES, [](int m) { return std::abs(m) == KIND_VARIABLES; }},
-    {KIND_ATTRIBUTES, [](int m) { return std::abs(m) == KIND_ATTRIBUTES; }},
-    {KIND_PARETO, [](int m) { return m == KIND_PARETO; }},
-    {KIND_WITH_SAMPLES,
-     [](int m) { return std::abs(m) == KIND_VARIABLES || std::abs(m) == KIND_ATTRIBUTES; }},
-};
-
-bool kind_accepts(int kind, int type_mark) {
-    for (const KindRule& rule : KIND_RULES)
-        if (rule.kind == kind) return rule.accepts(type_mark);
-    assert(false && "kind missing from the rules");
-    return false;
-}
-
-// Reads a record of N bytes at `position`: false on any failure (nothing reported).
-template <std::size_t N>
-bool read_bytes(pc::DosFile* file, std::array<uint8_t, N>& bytes, long position) {
-    return read_block(file, bytes.data(), N, position, 1) == 0;
-}
-
-// A variables file is marked 1 or -1.
-int kind_of_mark(int mark) { return mark == KIND_PARETO ? KIND_PARETO : std::abs(mark); }
-
-int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
-    if (kind == KIND_VARIABLES) {
-        VariablesHeaderBytes bytes;
-        if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
-        headers.variables = decode_variables_header(bytes);
-        return readable_variables_header(headers.variables) ? 0 : -1;
-    }
-    if (kind == KIND_ATTRIBUTES) {
-        AttributesHeaderBytes bytes;
-        if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
-        headers.attributes = decode_attributes_header(bytes);
-        const int defects = headers.attributes.defect_count;
-        return defects >= 0 && defects <= MAX_DEFECTS ? 0 : -1;
-    }
-    assert(kind == KIND_PARETO);
-    ParetoBlockBytes bytes;
-    if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
-    headers.pareto = decode_pareto_block(bytes);
-    const int entries = headers.pareto.entry_count;
-    return entries >= 0 && entries <= PARETO_MAX_ENTRIES ? 0 : -1;
+// 0 when there was no fault, else -1 after the fault's message (if it has one).
+int report(DataFault fault) {
+    if (fault == DataFault::none) return 0;
+    for (const FaultMessage& entry : FAULT_MESSAGES)
+        if (entry.fault == fault) show_error(entry.error);
+    return -1;
 }
 
 }  // namespace
 
-// Single readings are charted over a moving window whose size indexes the chart constants.
-bool readable_variables_header(const VariablesHeader& header) {
-    return valid_sample_size(header.sample_size) &&
-           (header.sample_size != 1 ||
-            (header.moving_size >= MIN_MOVING_SIZE && header.moving_size <= MAX_MOVING_SIZE));
-}
-
 int transfer_samples(pc::DosFile* file, const VariablesHeader& header, VariablesSample* samples,
                      long position, int record_length, long count, int direction) {
-    assert(direction == TRANSFER_READ || direction == TRANSFER_WRITE);
-    assert(count >= 0 && samples != nullptr);
-    // A header that does not describe records cannot be transferred (its file was refused at
-    // open; this keeps a caller that did not check from running outside the samples).
-    if (!valid_sample_size(header.sample_size)) {
-        show_error(ERR_SPC_READ);
-        return -1;
-    }
-    assert(record_length == variables_record_length(header));
-    if (direction == TRANSFER_READ && (count == 0 || position < 0)) return -1;
-
-    const int width = reading_width(header);
-    const std::size_t value_bytes = std::size_t(header.sample_size) * std::size_t(width);
-    Buffer values(value_bytes);
-    Buffer records(std::size_t(count) * std::size_t(record_length));
-    if (!values.get() || !records.get()) {
-        show_error(ERR_NO_MEMORY);
-        return -1;
-    }
-
-    if (direction == TRANSFER_READ) {
-        if (read_block(file, records.get(), std::size_t(record_length), position, count) != 0) {
-            show_error(ERR_SPC_READ);
-            return -1;
-        }
-        const int n = header.sample_size;
-        switch (width) {
-            case 8: decode_records<8>(records.get(), record_length, count, n, samples); break;
-            case 4: decode_records<4>(records.get(), record_length, count, n, samples); break;
-            default: decode_records<2>(records.get(), record_length, count, n, samples); break;
-        }
-        return 0;
-    }
-
-    for (long i = 0; i < count; ++i) {
-        uint8_t* record = records.get() + i * record_length;
-        const SampleHeadBytes head = encode_sample_head(samples[i].head);
-        std::memcpy(record, head.data(), head.size());
-        for (int j = 0; j < header.sample_size; ++j)
-            store_reading(values.get() + j * width, width, samples[i].values[j]);
-        std::memcpy(record + SAMPLE_HEAD_SIZE, values.get(), value_bytes);
-    }
-    return write_block(file, records.get(), std::size_t(record_length), position, count);
+    return report(move_variables_records(file, header, samples, position, record_length, count,
+                                         direction));
 }
 
 int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, long first,
                                long count, int direction) {
-    assert(direction == TRANSFER_READ || direction == TRANSFER_WRITE);
-    assert(samples != nullptr && count >= 1 && first >= 1);
-    Buffer records(std::size_t(count) * ATTRIBUTES_SAMPLE_SIZE);
-    if (!records.get()) {
-        show_error(ERR_NO_MEMORY);
-        return -1;
-    }
-    const long position = attributes_record_position(first);
-    if (direction == TRANSFER_READ) {
-        if (read_block(file, records.get(), ATTRIBUTES_SAMPLE_SIZE, position, count) != 0) {
-            show_error(ERR_SPC_READ);
-            return -1;
-        }
-        for (long i = 0; i < count; ++i)
-            samples[i] = load_attributes_sample(records.get() + i * ATTRIBUTES_SAMPLE_SIZE);
-        return 0;
-    }
-    for (long i = 0; i < count; ++i) {
-        const AttributesSampleBytes bytes = encode_attributes_sample(samples[i]);
-        std::memcpy(records.get() + i * ATTRIBUTES_SAMPLE_SIZE, bytes.data(), bytes.size());
-    }
-    return write_block(file, records.get(), ATTRIBUTES_SAMPLE_SIZE, position, count);
+    return report(move_attribute_records(file, samples, first, count, direction));
 }
 
 int read_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
-    SpcFileHeaderBytes bytes;
-    if (!read_bytes(file, bytes, 0)) {
-        show_error(ERR_SPC_READ);
-        return -1;
-    }
-    const SpcFileHeader common = decode_spc_file_header(bytes);
-    const int mark = common.type_mark;
-    if (!kind_accepts(kind, mark)) {
-        show_error(ERR_SPC_TYPE);
-        return -1;
-    }
-    headers.file = common;
-    return kind_of_mark(mark);
+    int found = 0;
+    if (report(load_common_header(file, kind, headers, found)) != 0) return -1;
+    return found;
 }
 
 int probe_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers) {
-    SpcFileHeaderBytes bytes;
-    if (!read_bytes(file, bytes, 0)) return -1;
     DataFileHeaders read{};
-    read.file = decode_spc_file_header(bytes);
-    if (!kind_accepts(kind, read.file.type_mark)) return -1;
-    const int found = kind_of_mark(read.file.type_mark);
-    if (read_checked_kind_header(file, found, read) != 0) return -1;
+    int found = 0;
+    if (load_common_header(file, kind, read, found) != DataFault::none) return -1;
+    // A file of the kind asked for that lacks the records it counts is damaged, not foreign.
+    const DataFault fault = load_kind_header(file, found, read);
+    if (fault == DataFault::cut_short) report(fault);
+    if (fault != DataFault::none) return -1;
     headers = read;
     return found;
 }
 
 int read_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
-    DataFileHeaders read = headers;
-    if (read_checked_kind_header(file, kind, read) != 0) {
-        show_error(ERR_SPC_READ);
-        return -1;
-    }
-    headers = read;
-    return 0;
+    return report(load_kind_header(file, kind, headers));
 }
 
 int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers) {

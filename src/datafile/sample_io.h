@@ -3,11 +3,10 @@
 // headers with the checks that keep a damaged file out.
 #pragma once
 
+#include "datafile/record_io.h"
 #include "datafile/spc_format.h"
 
 namespace pc { struct DosFile; }
-
-constexpr int TRANSFER_READ = 0, TRANSFER_WRITE = 1;
 
 // How many records a pass over a file's samples reads at a time.
 constexpr int GROUPS_PER_READ = 2048;
@@ -28,32 +27,18 @@ int transfer_samples(pc::DosFile* file, const VariablesHeader& header, Variables
 int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, long first,
                                long count, int direction);
 
-// The headers of a data file as read by read_data_file_headers: the common header and the
-// kind header that its type mark names.
-struct DataFileHeaders {
-    SpcFileHeader file;
-    VariablesHeader variables;    // |type_mark| 1
-    AttributesHeader attributes;  // type_mark 2
-    ParetoBlock pareto;           // type_mark 3
-};
-
-// Whether a variables header describes records the program can read: a sample_size of 1..10
-// and, for single readings, a moving_size of 2..10. read_data_file_headers refuses any other.
-bool readable_variables_header(const VariablesHeader& header);
-
-// Any file with samples (variables or attributes), for read_data_file_headers.
-constexpr int KIND_WITH_SAMPLES = 0;
-
 // Reads the common header and the kind header of an open data file and checks them. `kind` is
 // the kind the caller accepts: KIND_VARIABLES, KIND_ATTRIBUTES, KIND_PARETO or
 // KIND_WITH_SAMPLES. Returns the file's kind (1, 2 or 3), or -1 after showing "Wrong type of
 // SPC File." (a type mark of another kind) or "SPC file read error." (a header that cannot be
 // read, a sample_size outside 1..10, a sample_size of 1 with a
 // moving_size outside 2..10, a defect_count outside 0..10, an entry_count outside
-// 0..36). Only reads: the file is never changed.
+// 0..36, a file shorter than the records its count claims). Only reads: the file is never
+// changed.
 int read_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
 // The same checks without a word, for a search that passes over the files it cannot use: the
-// file's kind, or -1 (headers left alone).
+// file's kind, or -1 (headers left alone). Only a file of the kind asked for whose records
+// fall short of its count is reported ("SPC file read error."): it is damaged, not foreign.
 int probe_data_file_headers(pc::DosFile* file, int kind, DataFileHeaders& headers);
 // The two steps of it, for a caller that asks a question between them: the common header with
 // the kind check (the kind found, or -1 after "SPC file read error." or "Wrong type of SPC

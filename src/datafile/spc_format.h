@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ui/screen.h"  // DateValue, TimeValue
+#include "values/date_time.h"
 
 constexpr int KIND_VARIABLES = 1;
 constexpr int KIND_ATTRIBUTES = 2;

@@ -172,8 +172,10 @@ int load_page(Grid& g) {
 
 int write_columns(Grid& g, int first_column, long records) {
     if (records <= 0) return 0;
-    return transfer_attribute_samples(g.file, &g.samples[first_column - 1],
-                                      grid_first_on_page(g) + first_column - 1, records, TRANSFER_WRITE);
+    if (transfer_attribute_samples(g.file, &g.samples[first_column - 1],
+                                      grid_first_on_page(g) + first_column - 1, records, TRANSFER_WRITE) != 0)
+        return -1;
+    return commit_writes(g.file);  // on the disk before the next key
 }
 
 int write_page(Grid& g) { return write_columns(g, 1, grid_committed_on_page(g)); }
@@ -211,12 +213,6 @@ bool stamp_automatically(Grid& g) {
     return true;
 }
 
-// Keys that leave the cursor in its cell: the grid handles them and comes back to the field.
-bool stays_in_cell(int key) {
-    return key == KEY_F1 || key == KEY_F2 || key == KEY_F3 || key == KEY_F4 || key == KEY_F7 ||
-           key == KEY_F8 || key == KEY_F9;
-}
-
 // Edits an integer of the column at `row`: the key that ended it; the value changes only when
 // one was typed (*typed tells).
 int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
@@ -228,10 +224,11 @@ int edit_value(const Grid& g, int row, int width, long* value, bool fresh,
 }
 
 // The message that refuses a size, defectives or count left in its field: 0 when it is taken.
-// No count is negative, and no sample is of no units.
-int refusal(long value, int key, bool is_size) {
-    if (stays_in_cell(key)) return 0;
-    if (value < 0) return ERR_INVALID_ENTRY;
+// No count typed is negative (one read from the file passes untouched, so that a damaged
+// record never holds the cursor), and no sample is of no units.
+int refusal(long value, int key, bool is_size, bool typed) {
+    if (grid_key_stays_in_field(key)) return 0;
+    if (value < 0 && typed) return ERR_INVALID_ENTRY;
     if (is_size && value == 0) return ERR_SIZE_ZERO;
     return 0;
 }
@@ -244,14 +241,14 @@ int edit_size(Grid& g, bool fresh) {
         long value = sample.size;
         bool typed = false;
         const int key = edit_value(g, ROW_SIZE, SIZE_CHARS, &value, fresh, &typed);
-        if (const int message = refusal(value, key, true)) {
+        if (const int message = refusal(value, key, true, typed)) {
             show_error(message);
             show_size(g, g.column);
             continue;
         }
         sample.size = saturate_int32(double(value));
         if (typed) g.a.default_size = sample.size;
-        show_size(g, g.column);
+        if (!grid_key_stays_in_field(key)) show_size(g, g.column);
         return key;
     }
 }
@@ -263,18 +260,19 @@ int edit_total(Grid& g, bool fresh, bool* refused) {
     int32_t& total = total_of(sample, g);
     for (;;) {
         long value = total;
-        const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh);
-        if (const int message = refusal(value, key, false)) {
+        bool typed = false;
+        const int key = edit_value(g, ROW_TOTAL, TOTAL_CHARS, &value, fresh, &typed);
+        if (const int message = refusal(value, key, false, typed)) {
             show_error(message);
             show_total(g, g.column);
             continue;
         }
-        *refused = counts_defectives(g) && value > sample.size && !stays_in_cell(key);
+        *refused = counts_defectives(g) && value > sample.size && !grid_key_stays_in_field(key);
         if (*refused)
             show_error(ERR_DEFECTIVES_GT_SIZE);
         else
             total = saturate_int32(double(value));
-        show_total(g, g.column);
+        if (*refused || !grid_key_stays_in_field(key)) show_total(g, g.column);
         return key;
     }
 }
@@ -282,14 +280,15 @@ int edit_total(Grid& g, bool fresh, bool* refused) {
 int edit_count(Grid& g, int k, bool fresh) {
     for (;;) {
         long value = current(g).defects[k];
-        const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh);
-        if (const int message = refusal(value, key, false)) {
+        bool typed = false;
+        const int key = edit_value(g, count_row(k), COUNT_CHARS, &value, fresh, &typed);
+        if (const int message = refusal(value, key, false, typed)) {
             show_error(message);
             show_count(g, g.column, k);
             continue;
         }
         current(g).defects[k] = saturate_int32(double(value));
-        show_count(g, g.column, k);
+        if (!grid_key_stays_in_field(key)) show_count(g, g.column, k);
         return key;
     }
 }
@@ -304,9 +303,11 @@ void sum_defects(Grid& g) {
 
 // A sample that is written when its column is left holds no more defectives than its size,
 // whichever of the two was changed last; otherwise the message, and the column is not left.
-bool may_leave_column(Grid& g, bool completed) {
+// A sample left as the file gave it may go: the check is of what was typed in this column.
+bool may_leave_column(Grid& g, bool completed, const AttributesSample& entered) {
     if (grid_on_new_sample(g) && !completed) return true;  // dropped, not written
     const AttributesSample& sample = current(g);
+    if (!completed && sample.size == entered.size && sample.defectives == entered.defectives) return true;
     if (!counts_defectives(g) || sample.defectives <= sample.size) return true;
     show_error(ERR_DEFECTIVES_GT_SIZE);
     return false;
@@ -389,13 +390,15 @@ void go_up(Position& at) {
 // how the column was left.
 Move edit_sample_column(Grid& g) {
     const bool fresh = grid_on_new_sample(g);
+    const AttributesSample entered = current(g);
     Position at;
+    StampShown shown = StampShown::value;
     auto past_last_row = [&] {
         return (at.step == Step::counts && at.k > g.defects);
     };
     for (;;) {
         if (past_last_row()) {
-            if (may_leave_column(g, fresh)) return leave_column(g, Move::right, fresh);
+            if (may_leave_column(g, fresh, entered)) return leave_column(g, Move::right, fresh);
             back_to_size(at);
         }
         int key = 0;
@@ -409,7 +412,7 @@ Move edit_sample_column(Grid& g) {
                     continue;
                 }
                 key = edit_sample_stamp(g.column, SHAPE, &current(g).head, at.step == Step::time,
-                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS);
+                                        fresh ? NEW_STAMP_KEYS : STAMP_KEYS, &shown);
                 break;
             case Step::size:
                 switch (attribute_size_step(g.chart_type, g_constant_size, g.s == 1, fresh,
@@ -446,7 +449,7 @@ Move edit_sample_column(Grid& g) {
         if (grid_key_move(key, g, &move, &refused)) {
             if (refused) {
                 beep();
-            } else if (may_leave_column(g, false)) {
+            } else if (may_leave_column(g, false, entered)) {
                 return leave_column(g, move, false);
             } else {
                 back_to_size(at);
@@ -457,7 +460,7 @@ Move edit_sample_column(Grid& g) {
             case KEY_ENTER:
             case KEY_DOWN:
                 if (at.step == Step::total && g.defects == 0) {
-                    if (may_leave_column(g, fresh)) return leave_column(g, Move::right, fresh);
+                    if (may_leave_column(g, fresh, entered)) return leave_column(g, Move::right, fresh);
                     back_to_size(at);
                     break;
                 }

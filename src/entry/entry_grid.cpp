@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "datafile/block_io.h"
+#include "datafile/file_replace.h"
 #include "datafile/note_file.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -223,23 +224,42 @@ void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head)
     add_time(&head->time, &head->date, TimeValue{0, int16_t(interval), 0});
 }
 
+bool grid_key_stays_in_field(int key) {
+    switch (key) {
+        case KEY_F1: case KEY_F2: case KEY_F3: case KEY_F4: case KEY_F5: case KEY_F7:
+        case KEY_F8: case KEY_F9: return true;
+        default: return false;
+    }
+}
+
 int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
-                      const int* end_keys) {
-    assert(head && end_keys);
+                      const int* end_keys, StampShown* shown) {
+    assert(head && end_keys && shown);
+    const int row = time_row ? GRID_ROW_TIME : GRID_ROW_DATE, col = grid_column_col(column, shape);
     for (;;) {
-        cursor_ctl(time_row ? GRID_ROW_TIME : GRID_ROW_DATE, grid_column_col(column, shape), CUR_SET);
+        cursor_ctl(row, col, CUR_SET);
+        const SampleHead before = *head;
         int end_key = 0;
-        int valid = 0;
-        if (time_row) {
-            valid = input_time(&head->time, &end_key, end_keys);
-            show_sample_time(column, shape, *head);
-        } else {
-            valid = input_date(&head->date, &end_key, end_keys);
-            show_sample_date(column, shape, *head);
+        bool typed = false;
+        int valid = time_row ? input_time(&head->time, &end_key, end_keys, &typed)
+                             : input_date(&head->date, &end_key, end_keys, &typed);
+        if (!typed && *shown != StampShown::value) {
+            *head = before;
+            valid = *shown == StampShown::typed ? 0 : -1;
         }
         // The keys that end a field act at the field: the note box and the information
         // window go beside it.
-        cursor_ctl(time_row ? GRID_ROW_TIME : GRID_ROW_DATE, grid_column_col(column, shape), CUR_SET);
+        if (grid_key_stays_in_field(end_key)) {
+            if (typed) *shown = valid == 0 ? StampShown::typed : StampShown::typed_invalid;
+            cursor_ctl(row, col, CUR_SET);
+            return end_key;
+        }
+        *shown = StampShown::value;
+        if (time_row)
+            show_sample_time(column, shape, *head);
+        else
+            show_sample_date(column, shape, *head);
+        cursor_ctl(row, col, CUR_SET);
         if (valid == 0) return end_key;
         beep();
     }
@@ -305,30 +325,35 @@ int grid_insert_record(pc::DosFile* file, const uint8_t* kind_header, int kind_h
                        const uint8_t* fresh, int record_length, int head_offset, long s, long count) {
     assert(s >= 1 && s <= count && head_offset + SAMPLE_HEAD_SIZE <= record_length);
     const std::size_t length = std::size_t(record_length);
-    const std::size_t bytes = std::size_t(kind_header_size) + std::size_t(count + 1) * length;
+    const long first_position = KIND_HEADER_OFFSET + kind_header_size;
+    const std::size_t bytes = std::size_t(first_position) + std::size_t(count + 1) * length;
     auto* image = static_cast<uint8_t*>(pc::alloc_buffer(bytes));
     if (!image) {
         show_error(ERR_NO_MEMORY);
         return -1;
     }
-    // The kind header and every record as they will stand.
-    uint8_t* const records = image + kind_header_size;
+    // The file as it will stand: the common header, the kind header, every record.
+    uint8_t* const records = image + first_position;
     auto record = [&](long k) { return records + std::size_t(k - 1) * length; };
-    const long first_position = KIND_HEADER_OFFSET + kind_header_size;
     int result = -1;
-    if (read_block(file, records, length, first_position, count) != 0) {
+    if (read_block(file, image, std::size_t(first_position) + std::size_t(count) * length, 0, 1) != 0) {
         show_error(ERR_SPC_READ);
     } else {
-        std::memcpy(image, kind_header, std::size_t(kind_header_size));
+        std::memcpy(image + KIND_HEADER_OFFSET, kind_header, std::size_t(kind_header_size));
         std::memmove(record(s + 1), record(s), std::size_t(count - s + 1) * length);
         std::memcpy(record(s), fresh, length);
         for (long k = s + 1; k <= count + 1; ++k) {
             uint8_t* number = record(k) + head_offset + 2;
             put16(number, static_cast<int16_t>(get16(number) + 1));
         }
-        if (write_block(file, record(count + 1), length, first_position + count * record_length, 1) == 0 &&
-            write_block(file, image, bytes, KIND_HEADER_OFFSET, 1) == 0)
-            result = 0;
+        // Every record moves, so the new file is written beside the old one and takes its
+        // place whole: a crash at any moment leaves the old samples or the new ones.
+        if (pc::DosFile* replacement = begin_replacement_of(file)) {
+            if (write_block(replacement, image, bytes, 0, 1) != 0)
+                discard_replacement(replacement);
+            else
+                result = finish_replacement(replacement);
+        }
     }
     pc::free_buffer(image);
     return result;

@@ -69,10 +69,22 @@ void put_cell(int row, int col, int cells, const char* text);
 // midnight into the date; a previous sample without a time or a date gives the clock's.
 void auto_time_stamp(const SampleHead& previous, int interval, SampleHead* head);
 
+// The keys after which the cursor comes back to the field it was in (the help, note and
+// information windows, print screen, the toggles, the deletion mark). Across them a field
+// keeps what it shows: its value, the blank cell of a new sample, or the text typed into it.
+bool grid_key_stays_in_field(int key);
+
+// What a time or date field shows from one call of edit_sample_stamp to the next: its value,
+// or text typed into it before a key that stays in the field, valid or not. Until something
+// else is typed that text is the field's input.
+enum class StampShown { value, typed, typed_invalid };
+
 // Edits the time (time_row) or the date of a column's sample until it is valid, beeping at an
-// invalid one, the cell redrawn after each try: the key of end_keys that ended it.
+// invalid one: the key of end_keys that ended it. The cell is redrawn after each try unless
+// the key stays in the field (then *shown tells what it still shows); ENTER on typed text
+// still shown takes that text, not the clock's time or date.
 int edit_sample_stamp(int column, const GridShape& shape, SampleHead* head, bool time_row,
-                      const int* end_keys);
+                      const int* end_keys, StampShown* shown);
 
 // A copy of the text screen, for putting the empty grid back before each page.
 struct GridCopy {
@@ -92,8 +104,8 @@ bool handle_grid_key(int key, int column, const GridShape& shape, int extra_key,
 // Inserts `fresh` as record s of a file of `count` records of record_length bytes that follow
 // its kind header: the records from s on move one record later, their sample numbers (the
 // head lies at head_offset in each record) one higher, and `kind_header`, which counts the
-// inserted record, is written with them. The counted part of the file changes in one write, so
-// that a failure leaves it as it was; the record past the old end is written before it, so that
-// a full disk fails before anything counted has changed. 0, or -1 after the message.
+// inserted record, is written with them. The file is replaced whole (file_replace.h), so that
+// a failure, a kill or a power cut leaves it as it was or as it will be; `file` then reads and
+// writes the new one. 0, or -1 after the message.
 int grid_insert_record(pc::DosFile* file, const uint8_t* kind_header, int kind_header_size,
                        const uint8_t* fresh, int record_length, int head_offset, long s, long count);

@@ -71,18 +71,21 @@ inline void grid_auto_off(int extra_key) {
     draw_grid_key_bar(extra_key);
 }
 
-// The kind header written at its place: 0, or -1 after the message.
+// The kind header written at its place and flushed: 0, or -1 after the message.
 template <class G>
 int grid_write_header(const G& g) {
     const std::vector<uint8_t> bytes = kind_header_bytes(g);
-    return write_block(g.file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1);
+    if (write_block(g.file, bytes.data(), bytes.size(), KIND_HEADER_OFFSET, 1) != 0) return -1;
+    return commit_writes(g.file);
 }
 
 // The new sample becomes part of the file: its record was written when it was completed, the
-// header's count follows now. When the count cannot be written the sample is not counted: the
-// record beyond the count is ignored, as if it had never been written.
+// header's count follows now, once the record is on the disk, so that a power cut never leaves
+// a count over a record that did not arrive. When the count cannot be written the sample is not
+// counted: the record beyond the count is ignored, as if it had never been written.
 template <class G>
 int grid_commit(G& g) {
+    if (commit_writes(g.file) != 0) return -1;
     count_sample(g, +1);
     if (grid_write_header(g) == 0) return 0;
     count_sample(g, -1);
@@ -143,10 +146,13 @@ int run_entry_grid(G& g) {
                         show_error(ERR_MAX_FILE_SIZE);
                         return write_page(g);
                     }
-                    // With PLOT on, the samples so far are charted from the disk.
+                    // With PLOT on, the samples so far are charted from the disk. The chart
+                    // writes its deletion marks (F5) there at once: the page is taken back
+                    // from the file, so that writing it later keeps them.
                     if (g_plot_mode) {
                         if (write_page(g) != 0) return -1;
                         show_plot(g);
+                        if (load_page(g) != 0) return -1;
                     }
                 }
                 if (g.column == g.per_page) {

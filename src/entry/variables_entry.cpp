@@ -74,6 +74,45 @@ struct Grid {
 
 bool plain_reals(const VariablesHeader& v) { return v.base == 0 && v.decimals == 0; }
 
+// How a reading, a mean or a range is written: right-aligned in `width` characters with
+// `decimals`, before it is fitted to the cells of its column.
+struct NumberFormat {
+    int width, decimals;
+};
+constexpr int REAL_DECIMALS = 6, MEAN_DECIMALS = 1, WIDE_FIELD_CHARS = 9;
+
+NumberFormat reading_format(const VariablesHeader& v, bool negatives) {
+    if (plain_reals(v)) return {REAL_FIELD_CHARS, REAL_DECIMALS};
+    if (v.decimals == 0) return {WIDE_FIELD_CHARS, 0};
+    return {v.decimals + (negatives ? 1 : 0), 0};
+}
+NumberFormat mean_format(const VariablesHeader& v, bool negatives) {
+    if (plain_reals(v)) return {REAL_FIELD_CHARS, REAL_DECIMALS};
+    if (v.decimals == 0) return {WIDE_FIELD_CHARS, MEAN_DECIMALS};
+    return {v.decimals + 2 + (negatives ? 1 : 0), MEAN_DECIMALS};
+}
+NumberFormat range_format(const VariablesHeader& v) {
+    if (plain_reals(v)) return {REAL_FIELD_CHARS, REAL_DECIMALS};
+    if (v.decimals == 0) return {WIDE_FIELD_CHARS, 0};
+    return {v.decimals, 0};
+}
+
+// The cells of a sample column, between its two column lines.
+int column_cells(const VariablesHeader& v) { return variables_column_width(v) - 1; }
+
+// The number in its format, the field no wider than the column's cells; a number whose text
+// is wider than the cells even so loses decimals, down to none, so that its digits are seen
+// rather than cut off at the column line.
+void format_in_cells(const VariablesHeader& v, NumberFormat format, double value, char* text,
+                     int size) {
+    const int cells = column_cells(v);
+    const int width = std::min(format.width, cells);
+    for (int decimals = format.decimals;; --decimals) {
+        const int length = std::snprintf(text, std::size_t(size), "%*.*f", width, decimals, value);
+        if (length <= cells || decimals == 0) return;
+    }
+}
+
 long record_position(const Grid& g, long k) {
     return VARIABLES_RECORDS_OFFSET + (k - 1) * g.record_length;
 }
@@ -89,13 +128,8 @@ Window grid_frame() {
 // --- showing a column ---------------------------------------------------------------------------
 
 void show_reading(const Grid& g, int column, int i) {
-    const double value = g.samples[column - 1].values[i];
     char text[40];
-    if (plain_reals(g.v))
-        std::snprintf(text, sizeof text, "%9.6f", value);
-    else
-        std::snprintf(text, sizeof text, "%*ld", reading_field_width(g.v, g.negatives),
-                      static_cast<long>(value));
+    format_grid_reading(g.v, g.negatives, g.samples[column - 1].values[i], text, sizeof text);
     put_cell(ROW_FIRST_READING + i, column_col(g, column), g.width - 1, text);
 }
 
@@ -142,9 +176,11 @@ int load_page(Grid& g) {
 
 int write_columns(Grid& g, int first_column, long records) {
     if (records <= 0) return 0;
-    return transfer_samples(g.file, g.v, &g.samples[first_column - 1],
+    if (transfer_samples(g.file, g.v, &g.samples[first_column - 1],
                             record_position(g, grid_first_on_page(g) + first_column - 1),
-                            g.record_length, records, TRANSFER_WRITE);
+                            g.record_length, records, TRANSFER_WRITE) != 0)
+        return -1;
+    return commit_writes(g.file);  // on the disk before the next key
 }
 
 int write_page(Grid& g) { return write_columns(g, 1, grid_committed_on_page(g)); }
@@ -186,12 +222,13 @@ bool stamp_automatically(Grid& g) {
 }
 
 // Edits the time or the date until it is valid: the key that ended it.
-int edit_stamp(Grid& g, Step step, bool fresh) {
+int edit_stamp(Grid& g, Step step, bool fresh, StampShown* shown) {
     return edit_sample_stamp(g.column, g.shape, &current(g).head, step == Step::time,
-                             fresh ? NEW_STAMP_KEYS : STAMP_KEYS);
+                             fresh ? NEW_STAMP_KEYS : STAMP_KEYS, shown);
 }
 
-// Edits reading i until it fits its slot: the key that ended it.
+// Edits reading i until it fits its slot: the key that ended it. A key that stays in the field
+// leaves it showing what it showed, or what was typed.
 int edit_reading(Grid& g, int i, bool fresh) {
     VariablesSample& sample = current(g);
     const int* keys = fresh ? NEW_READING_KEYS : READING_KEYS;
@@ -203,7 +240,7 @@ int edit_reading(Grid& g, int i, bool fresh) {
             double value = sample.values[i];
             input_real(REAL_FIELD_CHARS, &value, &end_key, keys);
             sample.values[i] = value;
-            show_reading(g, g.column, i);
+            if (!grid_key_stays_in_field(end_key)) show_reading(g, g.column, i);
             cursor_ctl(row, col, CUR_SET);
             return end_key;
         }
@@ -211,17 +248,28 @@ int edit_reading(Grid& g, int i, bool fresh) {
         input_long(reading_field_width(g.v, g.negatives), &value, &end_key, keys);
         const bool fits = reading_fits(g.v, value);
         if (fits) sample.values[i] = static_cast<double>(value);
-        show_reading(g, g.column, i);
+        if (!fits || !grid_key_stays_in_field(end_key)) show_reading(g, g.column, i);
         cursor_ctl(row, col, CUR_SET);
         if (fits) return end_key;
         show_error(ERR_INVALID_ENTRY);
     }
 }
 
-// Leaving the column: a committed or just completed sample is written and its statistics shown.
+// The statistics a sample's readings enter: its own, and for single readings those of the
+// next moving_size - 1 samples on the page, whose moving windows hold it. 0, or -1.
+int show_statistics_from(const Grid& g, int column) {
+    long last = column;
+    if (g.n == 1) last = std::min<long>(column + g.v.moving_size - 1, grid_committed_on_page(g));
+    for (long c = column; c <= std::max<long>(last, column); ++c)
+        if (show_statistics(g, int(c)) != 0) return -1;
+    return 0;
+}
+
+// Leaving the column: a committed or just completed sample is written and the statistics it
+// enters shown.
 Move leave_column(Grid& g, Move move, bool completed) {
     if (!grid_on_new_sample(g) || completed) {
-        if (write_current(g) != 0 || show_statistics(g, g.column) != 0) return Move::fail;
+        if (write_current(g) != 0 || show_statistics_from(g, g.column) != 0) return Move::fail;
     }
     return move;
 }
@@ -240,6 +288,7 @@ Move edit_sample_column(Grid& g) {
     Step step = Step::time;
     int reading = 0;
     bool came_back_up = false;
+    StampShown shown = StampShown::value;
     for (;;) {
         int key = 0;
         if (step != Step::readings) {
@@ -249,7 +298,7 @@ Move edit_sample_column(Grid& g) {
                 reading = 0;
                 continue;
             }
-            key = edit_stamp(g, step, fresh);
+            key = edit_stamp(g, step, fresh, &shown);
         } else {
             key = edit_reading(g, reading, fresh);
         }
@@ -348,9 +397,7 @@ int variables_column_width(const VariablesHeader& v) {
 }
 
 int reading_field_width(const VariablesHeader& v, bool negatives_allowed) {
-    if (plain_reals(v)) return REAL_FIELD_CHARS;
-    if (v.decimals == 0) return 9;
-    return v.decimals + (negatives_allowed ? 1 : 0);
+    return std::min(reading_format(v, negatives_allowed).width, column_cells(v));
 }
 
 bool reading_fits(const VariablesHeader& v, long value) {
@@ -361,24 +408,18 @@ bool reading_fits(const VariablesHeader& v, long value) {
     }
 }
 
+void format_grid_reading(const VariablesHeader& v, bool negatives_allowed, double reading,
+                         char* text, int size) {
+    format_in_cells(v, reading_format(v, negatives_allowed), reading, text, size);
+}
+
 void format_grid_mean(const VariablesHeader& v, bool negatives_allowed, double mean, char* text,
                       int size) {
-    if (plain_reals(v))
-        std::snprintf(text, std::size_t(size), "%9.6f", mean);
-    else if (v.decimals == 0)
-        std::snprintf(text, std::size_t(size), "%9.1f", mean);
-    else
-        std::snprintf(text, std::size_t(size), "%*.1f", v.decimals + 2 + (negatives_allowed ? 1 : 0),
-                      mean);
+    format_in_cells(v, mean_format(v, negatives_allowed), mean, text, size);
 }
 
 void format_grid_range(const VariablesHeader& v, double range, char* text, int size) {
-    if (plain_reals(v))
-        std::snprintf(text, std::size_t(size), "%9.6f", range);
-    else if (v.decimals == 0)
-        std::snprintf(text, std::size_t(size), "%9.0f", range);
-    else
-        std::snprintf(text, std::size_t(size), "%*.0f", int(v.decimals), range);
+    format_in_cells(v, range_format(v), range, text, size);
 }
 
 int enter_variables_data(pc::DosFile* file, const SpcFileHeader& header,

@@ -11,12 +11,19 @@ namespace pc { struct DosFile; }
 // until it divides 72.
 int variables_column_width(const VariablesHeader& variables);
 // Characters of the reading field: decimals + 1 with negatives, decimals without, 9 for a
-// file without decimals.
+// file without decimals, but never more than the cells of a column (its width less the
+// column line), so that what is typed stays inside the column.
 int reading_field_width(const VariablesHeader& variables, bool negatives_allowed);
 // The stored reading typed into the grid fits its slot (int16 for decimals 1 to 4).
 bool reading_fits(const VariablesHeader& variables, long value);
-// The texts of a sample's mean and range on the grid, from the group statistic on stored
-// values (empty for single readings before the moving size is reached).
+// The texts of a reading in its stored form and of a sample's mean and range (the group
+// statistic on stored values) on the grid. Each is right-aligned in its field (reals with 6
+// decimals in 9 characters; coded readings as integers in the reading field, means with 1
+// decimal in decimals + 2 characters, + 1 with negatives, ranges as integers in decimals
+// characters, both in 9 without decimals), the field cut to the cells of a column; a number
+// wider than the cells loses decimals, down to none, so that its digits are seen.
+void format_grid_reading(const VariablesHeader& variables, bool negatives_allowed, double reading,
+                         char* text, int size);
 void format_grid_mean(const VariablesHeader& variables, bool negatives_allowed, double mean,
                       char* text, int size);
 void format_grid_range(const VariablesHeader& variables, double range, char* text, int size);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "entry/setup_windows.h"
 #include "shell/install_screens.h"
 #include "shell/settings.h"

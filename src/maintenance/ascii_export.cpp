@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
+#include "datafile/file_lock.h"
+#include "values/job_codes.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "maintenance/ascii_exchange.h"
@@ -170,9 +172,13 @@ int export_ascii() {
         show_error(ERR_SPC_OPEN);
         return 1;
     }
-    // The same checks as the data file job: a Pareto file or a damaged header is refused.
+    // Read under a shared lock, with the same checks as the data file job: a Pareto file or a
+    // damaged header is refused.
     DataFileHeaders headers;
-    const int kind = read_data_file_headers(data, KIND_WITH_SAMPLES, headers);
+    DataFileLock lock;
+    const int kind = lock_data_file(data, current_file_stem(), LOCK_READER, lock)
+                         ? read_data_file_headers(data, KIND_WITH_SAMPLES, headers)
+                         : -1;
     AsciiLayout layout = default_ascii_layout();
     if (kind > 0 && edit_ascii_layout(headers.file.type_mark, &layout) == CODE_F10) {
         show_help_line(menu_frame(), HELP_LINE_PLEASE_WAIT);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "datafile/sample_io.h"
 #include "maintenance/ascii_exchange.h"
 #include "maintenance/common.h"

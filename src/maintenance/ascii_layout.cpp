@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
+#include "values/job_codes.h"
 #include "datafile/file_replace.h"
 #include "pc/dos.h"
 #include "shell/settings.h"

@@ -8,7 +8,8 @@
 #include <cstdint>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
+#include "datafile/file_lock.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "maintenance/common.h"
@@ -208,13 +209,17 @@ int convert_old_file() {
     if (ask(ASK_CONVERT) != 1) return 1;
     show_help_line(menu_frame(), HELP_LINE_PLEASE_WAIT);
 
-    pc::DosFile* in = pc::dos_open(data_name, pc::OpenMode::read);
+    // Opened to be written, so that it can be held against every other program until the
+    // converted file has taken its place; it is only read.
+    pc::DosFile* in = pc::dos_open(data_name, pc::OpenMode::read_write);
     if (!in) {
         show_error(ERR_SPC_OPEN);
         return 1;
     }
+    DataFileLock lock;
     EarlierFile earlier;
-    if (check_earlier_file(in, earlier) != 0) {
+    if (!lock_data_file(in, current_file_stem(), LOCK_WRITER, lock) || check_earlier_file(in, earlier) != 0) {
+        release_data_file(lock);
         pc::dos_close(in);
         return 1;
     }
@@ -227,15 +232,13 @@ int convert_old_file() {
     bool converted = false;
     pc::DosFile* out = begin_replacement(data_name, ERR_SPC_OPEN);
     if (out) {
-        const bool written = write_converted(in, out, earlier) == 0;
-        pc::dos_close(in);
-        in = nullptr;
-        if (written)
+        if (write_converted(in, out, earlier) == 0)
             converted = finish_replacement(out) == 0;
         else
             discard_replacement(out);
     }
-    if (in) pc::dos_close(in);
+    release_data_file(lock);
+    pc::dos_close(in);
     // The original is still NAME.spc: a backup this conversion made is not left behind.
     if (!converted && !old_existed) pc::dos_delete(old_name);
     return 1;

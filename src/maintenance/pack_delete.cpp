@@ -8,7 +8,8 @@
 #include <string>
 
 #include "datafile/block_io.h"
-#include "datafile/file_job.h"
+#include "datafile/data_file_names.h"
+#include "datafile/file_lock.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "datafile/spc_format.h"
@@ -98,8 +99,12 @@ int pack_file() {
         show_error(ERR_SPC_OPEN);
         return 1;
     }
-    pc::DosFile* copy = begin_replacement(data_name, ERR_SPC_OPEN);  // NAME.$$$
-    if (!copy) {
+    // Held against every other program until the packed file has taken its place.
+    DataFileLock lock;
+    pc::DosFile* copy = nullptr;
+    if (!lock_data_file(data, current_file_stem(), LOCK_WRITER, lock) ||
+        !(copy = begin_replacement(data_name, ERR_SPC_OPEN))) {  // NAME.$$$
+        release_data_file(lock);
         pc::dos_close(data);  // only read: its close cannot lose anything
         return 1;
     }
@@ -109,16 +114,14 @@ int pack_file() {
     const int kind = read_common_header(data, KIND_WITH_SAMPLES, headers);
     bool packed = kind > 0 && ask(ASK_PACK) == 1 && read_kind_header(data, kind, headers) == 0 &&
                   write_packed_copy(data, copy, kind, headers) == 0;
-    // The data file was only read; a failing close still means the disk is not to be trusted
-    // with the replacement.
-    if (pc::dos_close(data) != 0 && packed) {
-        show_error(ERR_DOS_IO);
-        packed = false;
-    }
     if (packed)
         finish_replacement(copy);
     else
         discard_replacement(copy);
+    // The data file was only read; it is closed (and its lock given up) only once the packed
+    // file has its place, so that no other program writes to the file being replaced.
+    release_data_file(lock);
+    pc::dos_close(data);
     return 1;
 }
 
@@ -129,12 +132,23 @@ int delete_file() {
         show_error(ERR_SPC_OPEN);
         return 1;
     }
-    if (ask(ASK_DELETE) != 1) return 1;
-    if (pc::dos_delete(data_name) != 0) {
-        show_error(ERR_DOS_IO);
+    // A file another program works on is not deleted under it; one that cannot be opened to be
+    // locked is deleted as before.
+    DataFileLock lock;
+    pc::DosFile* data = pc::dos_open(data_name, pc::OpenMode::read_write);
+    if (data && !lock_data_file(data, current_file_stem(), LOCK_WRITER, lock)) {
+        pc::dos_close(data);
         return 1;
     }
-    const std::string note_name = current_data_file("not");
-    if (pc::dos_exists(note_name) && pc::dos_delete(note_name) != 0) show_error(ERR_DOS_IO);
+    if (ask(ASK_DELETE) == 1) {
+        if (pc::dos_delete(data_name) != 0) {
+            show_error(ERR_DOS_IO);
+        } else {
+            const std::string note_name = current_data_file("not");
+            if (pc::dos_exists(note_name) && pc::dos_delete(note_name) != 0) show_error(ERR_DOS_IO);
+        }
+    }
+    release_data_file(lock);
+    if (data) pc::dos_close(data);  // only locked
     return 1;
 }

@@ -15,7 +15,8 @@ constexpr int DOSERR_NONE = 0, DOSERR_FUNCTION = 1, DOSERR_FILE_NOT_FOUND = 2,
               DOSERR_INVALID_HANDLE = 6, DOSERR_INSUFFICIENT_MEMORY = 8,
               DOSERR_INVALID_DRIVE = 15, DOSERR_NO_MORE_FILES = 18, DOSERR_WRITE_PROTECT = 19,
               DOSERR_NOT_READY = 21, DOSERR_SEEK = 25, DOSERR_WRITE_FAULT = 29,
-              DOSERR_READ_FAULT = 30, DOSERR_GENERAL_FAILURE = 31, DOSERR_DISK_FULL = 39,
+              DOSERR_READ_FAULT = 30, DOSERR_GENERAL_FAILURE = 31, DOSERR_LOCK_VIOLATION = 33,
+              DOSERR_DISK_FULL = 39,
               DOSERR_FILE_EXISTS = 80;
 
 // The error code of the most recent DOS call: 0 when it succeeded.
@@ -69,7 +70,22 @@ void dos_close_all();
 // temporary file is removed. nullptr or -1 with the error code set.
 DosFile* dos_open_replacement(const std::string& dos_name);
 int dos_commit_replacement(DosFile* file);
+// The replacement of an open file's whole contents (the file's own name, links followed): once
+// committed, `file` reads and writes the new file in the old one's place; until then, and when
+// the commit fails, it is the old file, untouched.
+DosFile* dos_open_replacement_of(DosFile* file);
 void dos_discard_replacement(DosFile* file);
+// Locks of whole files against other programs on the same files (other workstations on a
+// shared data directory): shared (readers) or exclusive (a writer). dos_lock takes, changes or
+// (none) gives up the lock of an open file without waiting: 0, or -1 with error 33 (lock
+// violation) when another program holds a lock that conflicts. A file system that keeps no
+// locks gives 0 and the file is used as before. The lock is this handle's (an open file
+// description lock, which network file systems pass to their lock service): closing the handle
+// ends it, no other close does. A file replaced by another program between the open and the
+// lock is opened again by its name, so that the lock is on the file the name stands for; the
+// replacement of a locked file (dos_open_replacement_of) takes the lock with it.
+enum class LockMode { none, shared, exclusive };
+int dos_lock(DosFile* file, LockMode mode);
 // Seek to an absolute position; -1 on failure.
 int dos_seek(DosFile* file, long position);
 long dos_tell(DosFile* file);
@@ -80,7 +96,8 @@ long dos_read(DosFile* file, void* buffer, long bytes);
 // With VARDEK_FAIL_WRITE=N the N-th write, flush (dos_commit), close of a file written to, or
 // rename since power-on fails as on a full disk: error 39 with the critical-error flag set.
 long dos_write(DosFile* file, const void* buffer, long bytes);
-// Flushes the file's data to the disk; -1 on failure.
+// Flushes the file's data to the disk (nothing to do when nothing was written since the last
+// flush); -1 on failure.
 int dos_commit(DosFile* file);
 // Text mode line read, like fgets: at most size - 1 characters, up to and including a newline;
 // false at the end of the file with nothing read.
@@ -107,13 +124,18 @@ DosTime dos_get_time();
 // --- printer device -----------------------------------------------------------------------
 // Sends one byte to the printer destination unchanged; -1 when the printer cannot be written.
 int printer_write_byte(uint8_t byte);
-// Closes the printer destination (a command is waited for), so that what was sent is out; the
-// next byte opens it again; the virtual printer renders its PDF. -1 when output was lost on the
+// The end of a print job (a listing, a report, a printed chart or study, a screen print): what
+// was sent goes out to the destination now, which stays open, and the virtual printer makes its
+// PDF again, of the sheets printed since the program started. -1 when output was lost on the
 // way or the PDF could not be made.
+int printer_end_job();
+// Closes the printer destination (a command is waited for), so that what was sent is out; the
+// next byte opens it again; the virtual printer makes its PDF again when bytes came since the
+// end of the last job. -1 as printer_end_job, or when a command failed.
 int printer_flush();
-// The first output lost when the printer destination was closed (buffered bytes that could not
-// be written, a command that failed, a virtual printer's PDF that could not be made), naming the
-// destination; empty when there was none.
+// The first output lost when the printer destination was flushed or closed (buffered bytes
+// that could not be written, a command that failed, a virtual printer's PDF that could not be
+// made), naming the destination; empty when there was none.
 // A byte that fails is its caller's to report; this is what no caller hears of, told when the
 // program ends.
 const std::string& printer_failure();

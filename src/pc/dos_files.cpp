@@ -28,9 +28,16 @@ struct DosFile {
     bool text = false;
     int drive = 0;         // 0 = A:, for the device information word
     bool written = false;  // since it was opened
+    bool unflushed = false;  // written since it was opened or last flushed
+    std::string host_path;   // as it was opened
+    int open_flags = 0;
+    LockMode lock = LockMode::none;  // what dos_lock holds on it
     // A replacement (dos_open_replacement): the temporary file this handle writes, and the
     // file it is renamed over when committed. Empty for every other file.
     std::string temporary_path, replaced_path;
+    // A replacement of an open file's contents (dos_open_replacement_of): the handle that reads
+    // and writes the new file once the replacement is committed.
+    DosFile* successor_of = nullptr;
     // Read-ahead of the reads, as a disk buffer: the file's bytes from ahead_origin, of which
     // ahead_start are taken; the host file position is at the buffer's end. A seek inside the
     // buffer moves in it; every other operation gives back what is unread first, so the host
@@ -43,6 +50,7 @@ struct DosFile {
 namespace {
 
 constexpr int DOSERR_NOT_SAME_DEVICE = 17;
+constexpr int REOPEN_TRIES = 3;  // a file replaced again and again while being locked
 constexpr int FIRST_CRITICAL_ERROR = DOSERR_WRITE_PROTECT, LAST_CRITICAL_ERROR = DOSERR_GENERAL_FAILURE;
 constexpr int DEFAULT_DRIVE = 2;  // C:
 constexpr uint8_t CTRL_Z = 0x1A;
@@ -217,6 +225,8 @@ DosFile* open_host(const std::string& host_path, OpenMode mode, bool text, int d
     }
     auto file = std::make_unique<DosFile>();
     file->fd = fd;
+    file->host_path = host_path;
+    file->open_flags = open_flags(mode);
     file->text = text;
     file->drive = drive;
     succeed();
@@ -234,6 +244,24 @@ bool host_path_for(const std::string& dos_name, std::string& host_path) {
     const int error = dos_name.empty() ? DOSERR_FILE_NOT_FOUND : resolve_dos_name(dos_name, host_path);
     if (error) dos_fail(error);
     return error == DOSERR_NONE;
+}
+
+// The file a name stands for: a symbolic link followed to its target (which may not exist yet),
+// link after link, so that a replacement puts the new contents where in-place writes put them
+// and the link stays. A name that is no link, or a chain too long to follow, is itself.
+std::string followed_path(const std::string& host_path) {
+    constexpr int MOST_LINKS = 40;  // as the host follows them
+    std::string path = host_path;
+    for (int links = 0; links < MOST_LINKS; ++links) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::array<char, 4096> target{};
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
+        if (length <= 0) return path;
+        const std::string link(target.data(), std::size_t(length));
+        path = link[0] == '/' ? link : parent_of(path) + "/" + link;
+    }
+    return host_path;
 }
 
 // The temporary file of a replacement: the name with its extension made "$$$", beside it.
@@ -259,20 +287,24 @@ int close_handle(DosFile* file) {
     return 0;
 }
 
-int flush_handle(DosFile* file) {
+// A flush of a file's data (and of its length, which a reader needs to find it); the
+// replacement's commit flushes the whole file, as it is about to become the file.
+int flush_handle(DosFile* file, bool whole_file) {
     if (file->device) return 0;
     if (injected_write_failure()) return -1;
-    if (fsync(file->fd) != 0) {
+    if ((whole_file ? fsync(file->fd) : fdatasync(file->fd)) != 0) {
         dos_fail_errno(errno, IoKind::write);
         return -1;
     }
+    file->unflushed = false;
     return 0;
 }
 
+// A rename writes the directory: its I/O error is a write fault.
 int rename_host(const std::string& old_path, const std::string& new_path) {
     if (injected_write_failure()) return -1;
     if (rename(old_path.c_str(), new_path.c_str()) != 0) {
-        dos_fail_errno(errno, IoKind::other, new_path);
+        dos_fail_errno(errno, IoKind::write, new_path);
         return -1;
     }
     return 0;
@@ -286,6 +318,40 @@ void flush_directory_of(const std::string& host_path) {
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+// An open-file-description lock on the whole file: it belongs to this handle alone, so no other
+// close in the program ends it, and network file systems hand it to their lock service. 0, or
+// the host errno.
+int set_lock(int fd, LockMode mode) {
+    struct flock lock {};
+    lock.l_type = mode == LockMode::exclusive ? F_WRLCK : mode == LockMode::shared ? F_RDLCK : F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+// Another program holds a lock that conflicts; any other refusal means that the file system keeps
+// no locks (or not of this kind), and the file is then used as it would be without them.
+bool lock_conflict(int host_errno) { return host_errno == EAGAIN || host_errno == EACCES; }
+
+// Whether the handle's file is still the one its name stands for: another program may have
+// replaced it (a pack, an insert) between the open and the lock.
+bool still_named(const DosFile* file) {
+    struct stat open {}, named {};
+    return fstat(file->fd, &open) == 0 && stat(file->host_path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// The handle opened again on the file its name now stands for: 0, or the host errno.
+int reopen(DosFile* file) {
+    int fd;
+    do fd = open(file->host_path.c_str(), (file->open_flags & ~(O_CREAT | O_TRUNC)) | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    close(file->fd);
+    file->fd = fd;
+    file->ahead_start = file->ahead_end = 0;
+    return 0;
 }
 
 }  // namespace
@@ -381,9 +447,10 @@ void dos_close_all() {
 
 // --- files replaced whole -----------------------------------------------------------------------
 
-DosFile* dos_open_replacement(const std::string& dos_name) {
-    std::string host_path;
-    if (!host_path_for(dos_name, host_path)) return nullptr;
+namespace {
+
+// The replacement of the file at host_path (links followed already).
+DosFile* open_replacement_at(const std::string& host_path, int drive) {
     struct stat old {};
     const bool old_exists = stat(host_path.c_str(), &old) == 0;
     if (old_exists && !S_ISREG(old.st_mode)) {
@@ -391,7 +458,7 @@ DosFile* dos_open_replacement(const std::string& dos_name) {
         return nullptr;
     }
     const std::string temporary = temporary_path_for(host_path);
-    DosFile* file = open_host(temporary, OpenMode::create, false, drive_of(dos_name));
+    DosFile* file = open_host(temporary, OpenMode::create, false, drive);
     if (!file) return nullptr;
     // The new file keeps the old one's permissions; a failure leaves the default ones.
     if (old_exists) (void)fchmod(file->fd, old.st_mode & 07777);
@@ -400,12 +467,60 @@ DosFile* dos_open_replacement(const std::string& dos_name) {
     return file;
 }
 
+// After the rename: the open handle reads and writes the new file (the replacement's host
+// file, opened to read and write), and the replacement's handle is gone. The old file is no
+// longer anyone's name, so closing it loses nothing.
+void hand_over(DosFile* replacement, DosFile* successor) {
+    const int old_fd = successor->fd;
+    successor->fd = replacement->fd;
+    successor->ahead_start = successor->ahead_end = 0;
+    successor->written = true;
+    successor->unflushed = false;
+    std::erase_if(g_open_files, [replacement](const auto& open) { return open.get() == replacement; });
+    close(old_fd);
+}
+
+}  // namespace
+
+DosFile* dos_open_replacement(const std::string& dos_name) {
+    std::string named_path;
+    if (!host_path_for(dos_name, named_path)) return nullptr;
+    return open_replacement_at(followed_path(named_path), drive_of(dos_name));
+}
+
+DosFile* dos_open_replacement_of(DosFile* file) {
+    assert(is_open(file) && !file->device && file->temporary_path.empty());
+    DosFile* replacement = open_replacement_at(followed_path(file->host_path), file->drive);
+    if (replacement) replacement->successor_of = file;
+    return replacement;
+}
+
 int dos_commit_replacement(DosFile* file) {
     assert(is_open(file) && !file->temporary_path.empty());
     const std::string temporary = file->temporary_path, replaced = file->replaced_path;
-    if (flush_handle(file) != 0) {
+    if (flush_handle(file, true) != 0) {
         dos_discard_replacement(file);
         return -1;
+    }
+    if (DosFile* successor = file->successor_of) {
+        // The new file is locked as the old one is before it takes the name, so that no other
+        // program finds it unlocked.
+        if (successor->lock != LockMode::none) {
+            const int refused = set_lock(file->fd, successor->lock);
+            if (lock_conflict(refused)) {
+                dos_discard_replacement(file);
+                dos_fail(DOSERR_LOCK_VIOLATION);
+                return -1;
+            }
+        }
+        if (rename_host(temporary, replaced) != 0) {
+            dos_discard_replacement(file);
+            return -1;
+        }
+        hand_over(file, successor);
+        flush_directory_of(replaced);
+        succeed();
+        return 0;
     }
     if (close_handle(file) != 0 || rename_host(temporary, replaced) != 0) {
         unlink(temporary.c_str());
@@ -423,6 +538,41 @@ void dos_discard_replacement(DosFile* file) {
     std::erase_if(g_open_files, [file](const auto& open) { return open.get() == file; });
     close(fd);  // the contents are being thrown away: nothing to lose in the close
     unlink(temporary.c_str());
+}
+
+// --- locks ------------------------------------------------------------------------------------
+
+int dos_lock(DosFile* file, LockMode mode) {
+    assert(is_open(file) && file->temporary_path.empty());
+    assert(mode != LockMode::exclusive || (file->open_flags & O_ACCMODE) != O_RDONLY);
+    if (file->device) {
+        succeed();
+        return 0;
+    }
+    for (int tries = 0; tries < REOPEN_TRIES; ++tries) {
+        const int refused = set_lock(file->fd, mode);
+        if (lock_conflict(refused)) {
+            dos_fail(DOSERR_LOCK_VIOLATION);
+            return -1;
+        }
+        if (refused != 0) {  // no locks here: used as before
+            succeed();
+            return 0;
+        }
+        file->lock = mode;
+        if (mode == LockMode::none || still_named(file)) {
+            succeed();
+            return 0;
+        }
+        const int failed = reopen(file);
+        if (failed != 0) {
+            dos_fail_errno(failed, IoKind::other, file->host_path);
+            return -1;
+        }
+        file->lock = LockMode::none;
+    }
+    dos_fail(DOSERR_LOCK_VIOLATION);
+    return -1;
 }
 
 // --- transfers ----------------------------------------------------------------------------------
@@ -543,14 +693,14 @@ long dos_write(DosFile* file, const void* buffer, long bytes) {
         }
         done += put;
     }
-    file->written = true;
+    file->written = file->unflushed = true;
     succeed();
     return done;
 }
 
 int dos_commit(DosFile* file) {
     assert(is_open(file));
-    if (flush_handle(file) != 0) return -1;
+    if (file->unflushed && flush_handle(file, false) != 0) return -1;
     succeed();
     return 0;
 }

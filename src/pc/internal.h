@@ -20,10 +20,11 @@ void printer_reset(const MachineConfig& config);
 uint8_t* ems_physical_page(int physical_page);
 
 // The virtual printer: a destination NAME.pdf (any case; not a command) whose bytes go to the
-// capture NAME.prn beside it, rendered into the PDF for the type printer_set_type gave when
-// the printer is closed: "", or what went wrong (naming the capture, which keeps the bytes).
+// capture NAME.prn beside it, rendered into the PDF for the type printer_set_type gave at the
+// end of a job and when the printer is closed, from byte `from` of the capture (where the
+// run's bytes begin): "", or what went wrong (naming the capture, which keeps the bytes).
 bool is_virtual_printer(const std::string& destination);
 std::string virtual_printer_capture(const std::string& destination);
-std::string render_virtual_printer(const std::string& capture_path, const std::string& pdf_path);
+std::string render_virtual_printer(const std::string& capture_path, long from, const std::string& pdf_path);
 
 }  // namespace pc

@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstddef>
 #include <iterator>
+#include <map>
+#include <utility>
 
 #ifndef VARDEK_PLUGIN_DIR
 #define VARDEK_PLUGIN_DIR "/usr/local/lib/vardek"
@@ -27,6 +29,7 @@ struct PluginLibrary {
 constexpr PluginLibrary PLUGIN_LIBRARIES[] = {
     {Plugin::window, "vardek-window.so"},
     {Plugin::sixel, "vardek-sixel.so"},
+    {Plugin::pdf, "vardek-pdf.so"},
 };
 
 constexpr std::size_t PLUGIN_COUNT = std::size(PLUGIN_LIBRARIES);
@@ -62,9 +65,19 @@ void* open_library(const char* file, std::string& error) {
     return nullptr;
 }
 
+std::map<std::pair<Plugin, std::string>, void*>& provided() {
+    static std::map<std::pair<Plugin, std::string>, void*> entries;
+    return entries;
+}
+
 }  // namespace
 
+void provide_plugin_symbol(Plugin plugin, const char* symbol, void* entry) {
+    provided()[{plugin, symbol}] = entry;
+}
+
 void* plugin_symbol(Plugin plugin, const char* symbol, std::string& error) {
+    if (auto given = provided().find({plugin, symbol}); given != provided().end()) return given->second;
     static void* handles[PLUGIN_COUNT] = {};
     const std::size_t index = library_index(plugin);
     if (index == PLUGIN_COUNT) {

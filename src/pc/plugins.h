@@ -1,16 +1,21 @@
 // The optional parts of the program, each in a library of its own beside the program (the
-// window console with SDL2, sixel pictures with libsixel), opened the first time a run uses
-// one, so that a run of the terminal or script console loads none of their libraries.
+// window console with SDL2, sixel pictures with libsixel, the virtual printer's PDF with
+// cairo), opened the first time a run uses one, so that a run of the terminal or script
+// console loads none of their libraries.
 #pragma once
 
 #include <string>
 
 namespace pc {
 
-enum class Plugin { window, sixel };
+enum class Plugin { window, sixel, pdf };
 
 // The entry point `symbol` of `plugin`, its library opened on first use; null, with the reason
 // in `error`, when the library is missing or does not load.
 void* plugin_symbol(Plugin plugin, const char* symbol, std::string& error);
+
+// For a program that links a plugin's code itself (a test): `entry` is used for `symbol`, and
+// the library is not looked for.
+void provide_plugin_symbol(Plugin plugin, const char* symbol, void* entry);
 
 }  // namespace pc

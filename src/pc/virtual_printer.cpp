@@ -1,13 +1,15 @@
 // The virtual printer: a printer destination NAME.pdf keeps the printer's bytes in NAME.prn
-// beside it, and the PDF is rendered from them, as the program's graphics printer prints
-// them, each time the printer is closed. The raw bytes stay whatever the rendering meets.
+// beside it, and the PDF is rendered from the run's bytes, as the program's graphics printer
+// prints them, at the end of each print job. The raw bytes stay whatever the rendering meets.
+// The renderer (printout/, with cairo) is the pdf plugin, opened by the first job that needs it.
 #include <cctype>
 #include <string>
 #include <string_view>
 
 #include "pc/dos.h"
 #include "pc/internal.h"
-#include "printout/printout_pdf.h"
+#include "pc/plugins.h"
+#include "printout/render_entry.h"
 
 namespace pc {
 namespace {
@@ -37,9 +39,11 @@ std::string virtual_printer_capture(const std::string& destination) {
     return name + (destination.ends_with(".PDF") ? ".PRN" : ".prn");
 }
 
-std::string render_virtual_printer(const std::string& capture_path, const std::string& pdf_path) {
+std::string render_virtual_printer(const std::string& capture_path, long from, const std::string& pdf_path) {
     std::string error;
-    if (printout::render_capture(g_printer_type, capture_path, pdf_path, error)) return {};
+    auto render = reinterpret_cast<printout::CaptureRenderer>(
+        plugin_symbol(Plugin::pdf, printout::CAPTURE_RENDERER_ENTRY, error));
+    if (render != nullptr && render(g_printer_type, &capture_path, from, &pdf_path, &error)) return {};
     return error + "; the printer's bytes are kept in " + capture_path;
 }
 

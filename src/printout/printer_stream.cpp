@@ -1,6 +1,7 @@
 // Reads a printer byte stream as the printer does: the dot-matrix printers' commands (line
 // spacing, bit images of 8 and 24 pins at their densities) and the LaserJet's (cursor moves,
-// raster rows at their resolution), with the text between them, onto sheets of paper.
+// raster rows at their resolution), with the text between them, onto sheets of paper, each
+// handed on as soon as it is ejected.
 // Nothing here trusts the stream: counts are bounded by the bytes that follow, positions by
 // the paper, and whatever a printer would not understand is passed over.
 #include "printout/printer_stream.h"
@@ -9,6 +10,8 @@
 #include <cassert>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 
 namespace printout {
 namespace {
@@ -20,11 +23,14 @@ constexpr int per_inch(int count) { return UNITS_PER_INCH / count; }
 
 // --- the paper and the print position, common to every printer ----------------------------------
 
-// The sheets so far and the print position on the current one. A line feed past the bottom
-// of a sheet goes on down the next, as continuous paper does.
+// The sheets still being printed on and the print position on the current one. A line feed
+// past the bottom of a sheet goes on down the next, as continuous paper does; every sheet
+// before the current one is done with and handed on.
 class Paper {
 public:
     int64_t x = TEXT_LEFT, y = 0;
+
+    explicit Paper(const SheetTaker& take) : take_(take) {}
 
     void put_char(uint8_t code) {
         Page& sheet = page(current_);
@@ -63,32 +69,48 @@ public:
             y -= PAPER_HEIGHT;
             ++current_;
         }
+        hand_on_done();
     }
 
     void eject() {
-        page(current_);
         ++current_;
         y = 0;
+        hand_on_done();
     }
 
     bool sheet_is_empty() { return page(current_).empty(); }
 
-    // Every sheet ejected, and those after them that have something on them.
-    std::vector<Page> finish() {
-        std::size_t keep = std::min(current_, pages_.size());
-        for (std::size_t i = keep; i < pages_.size(); ++i)
+    // The sheets after the last one ejected, up to the last that has something on them.
+    void finish() {
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < pages_.size(); ++i)
             if (!pages_[i].empty()) keep = i + 1;
-        pages_.resize(std::max(keep, current_));
-        return std::move(pages_);
+        for (std::size_t i = 0; i < keep; ++i) take_(pages_[i]);
+        pages_.clear();
     }
 
 private:
-    std::vector<Page> pages_;
+    const SheetTaker& take_;
+    std::deque<Page> pages_;  // sheet first_ and those after it
+    std::size_t first_ = 0;
     std::size_t current_ = 0;
 
     Page& page(std::size_t index) {
-        if (pages_.size() <= index) pages_.resize(index + 1);
-        return pages_[index];
+        assert(index >= first_);
+        if (pages_.size() <= index - first_) pages_.resize(index - first_ + 1);
+        return pages_[index - first_];
+    }
+
+    // Nothing is printed before the current sheet: those sheets go, blank ones too.
+    void hand_on_done() {
+        for (; first_ < current_; ++first_) {
+            Page done;
+            if (!pages_.empty()) {
+                done = std::move(pages_.front());
+                pages_.pop_front();
+            }
+            take_(done);
+        }
     }
 
     static void crop(DotImage& image, int columns) {
@@ -116,26 +138,50 @@ private:
     }
 };
 
-// The bytes still to read.
+// The bytes still to read, taken from the stream's reader a piece at a time; a command's
+// bytes (at most a bit image's 196605) are held together.
 class Input {
 public:
-    explicit Input(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    bool at_end() const { return at_ >= bytes_.size(); }
-    std::size_t left() const { return bytes_.size() - at_; }
-    uint8_t peek() const { return bytes_[at_]; }
+    explicit Input(const StreamReader& read) : read_(read) {}
+    bool at_end() { return have(1) == 0; }
+    uint8_t peek() {
+        have(1);
+        return buffer_[at_];
+    }
     // The next byte, or 0 past the end.
-    uint8_t next() { return at_end() ? 0 : bytes_[at_++]; }
-    // Up to `count` bytes, fewer when the stream ends first.
+    uint8_t next() { return have(1) != 0 ? buffer_[at_++] : 0; }
+    // Up to `count` bytes, fewer when the stream ends first; good until the next read.
     std::span<const uint8_t> take(std::size_t count) {
-        const std::size_t n = std::min(count, left());
-        const std::span<const uint8_t> out = bytes_.subspan(at_, n);
+        const std::size_t n = have(count);
+        const std::span<const uint8_t> out(buffer_.data() + at_, n);
         at_ += n;
         return out;
     }
 
 private:
-    std::span<const uint8_t> bytes_;
-    std::size_t at_ = 0;
+    static constexpr std::size_t PIECE = 65536;
+    const StreamReader& read_;
+    std::vector<uint8_t> buffer_;
+    std::size_t at_ = 0, end_ = 0;  // the unread bytes of the buffer
+    bool ended_ = false;
+
+    // The unread bytes there are, up to `count`: fewer only at the end of the stream.
+    std::size_t have(std::size_t count) {
+        if (end_ - at_ >= count || ended_) return std::min(count, end_ - at_);
+        if (at_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
+            end_ -= at_;
+            at_ = 0;
+        }
+        if (buffer_.size() < count + PIECE) buffer_.resize(count + PIECE);
+        while (end_ < count && !ended_) {
+            const std::size_t got = read_(buffer_.data() + end_, buffer_.size() - end_);
+            assert(got <= buffer_.size() - end_);
+            end_ += got;
+            ended_ = got == 0;
+        }
+        return std::min(count, end_);
+    }
 };
 
 void tab(Paper& paper) {
@@ -310,9 +356,13 @@ private:
         image.rows = 8 * bytes_per_column;
         image.bits.assign(std::size_t(image.row_bytes() * image.rows), 0);
         for (int c = 0; c < image.columns; ++c)
-            for (int r = 0; r < image.rows; ++r)
-                if ((data[std::size_t(c * bytes_per_column + r / 8)] >> (7 - r % 8)) & 1)
-                    image.bits[std::size_t(r * image.row_bytes() + c / 8)] |= uint8_t(0x80 >> (c % 8));
+            for (int k = 0; k < bytes_per_column; ++k) {
+                const uint8_t pins = data[std::size_t(c * bytes_per_column + k)];
+                if (pins == 0) continue;  // most of a chart's columns are blank
+                for (int bit = 0; bit < 8; ++bit)
+                    if ((pins >> (7 - bit)) & 1)
+                        image.bits[std::size_t((8 * k + bit) * image.row_bytes() + c / 8)] |= uint8_t(0x80 >> (c % 8));
+            }
         paper_.move_x(paper_.x + int64_t(columns_asked) * image.dot_width);
         if (image.columns > 0) paper_.put_image(std::move(image));
     }
@@ -546,8 +596,21 @@ constexpr PrinterName PRINTER_NAMES[] = {
 }  // namespace
 
 std::vector<Page> decode_printer_stream(int printer_type, std::span<const uint8_t> bytes) {
-    Paper paper;
-    Input in(bytes);
+    std::size_t at = 0;
+    const StreamReader read = [&](uint8_t* buffer, std::size_t size) {
+        const std::size_t n = std::min(size, bytes.size() - at);
+        if (n > 0) std::memcpy(buffer, bytes.data() + at, n);
+        at += n;
+        return n;
+    };
+    std::vector<Page> pages;
+    decode_printer_stream(printer_type, read, [&pages](Page& sheet) { pages.push_back(std::move(sheet)); });
+    return pages;
+}
+
+void decode_printer_stream(int printer_type, const StreamReader& read, const SheetTaker& take) {
+    Paper paper(take);
+    Input in(read);
     switch (printer_type) {
         case PRINTER_LASERJET: {
             LaserJetReader reader(paper);
@@ -563,7 +626,7 @@ std::vector<Page> decode_printer_stream(int printer_type, std::span<const uint8_
             break;
         }
     }
-    return paper.finish();
+    paper.finish();
 }
 
 int printer_type_from_name(std::string_view name) {

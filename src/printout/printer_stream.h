@@ -1,9 +1,10 @@
 // The virtual printer's paper: the byte stream sent to one of the four graphics printers, read
 // as that printer reads it, into pages of text and dot images placed where the paper has them.
-// A pure function over bytes that accepts any input; drawing the pages is printout_pdf's.
+// Pure functions over bytes that accept any input; drawing the pages is printout_pdf's.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,16 @@ struct Page {
 // something is printed on it. Commands the printer does not know are skipped, a command cut
 // off by the end of the stream does what its bytes allow, dots off the paper are dropped.
 std::vector<Page> decode_printer_stream(int printer_type, std::span<const uint8_t> bytes);
+
+// Puts up to `size` bytes of the stream at `buffer`: how many, 0 at its end.
+using StreamReader = std::function<std::size_t(uint8_t* buffer, std::size_t size)>;
+// Takes a sheet the printer has put out, which is then the taker's.
+using SheetTaker = std::function<void(Page& sheet)>;
+
+// The same sheets, of the stream `read` gives a piece at a time, each handed to `take` as soon
+// as nothing more can be printed on it, in order; the decoder keeps only the sheets still
+// being printed on and the bytes of the command it is reading.
+void decode_printer_stream(int printer_type, const StreamReader& read, const SheetTaker& take);
 
 // "1".."4" or the printer's short name (ibm, epson-fx, epson-lq, laserjet), any case: the
 // printer type; 0 for anything else.

@@ -1,13 +1,16 @@
-// Draws decoded printer sheets into a PDF through cairo: each dot image as a one-bit mask
-// scaled to its dot size without smoothing, so that the dots keep their edges at any zoom,
-// and text in the system's monospaced font, every character placed in its own cell.
+// Draws decoded printer sheets into a PDF through cairo, a sheet at a time as the reader of a
+// capture hands them on: each dot image as a one-bit mask scaled to its dot size without
+// smoothing, so that the dots keep their edges at any zoom, and text in the system's
+// monospaced font, every character placed in its own cell.
 #include "printout/printout_pdf.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -69,6 +72,15 @@ void draw_text(cairo_t* cr, const TextRun& run) {
     cairo_glyph_free(glyphs);
 }
 
+// A byte with its bits in the other order.
+constexpr std::array<uint8_t, 256> REVERSED_BITS = [] {
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int bit = 0; bit < 8; ++bit)
+            if ((b >> bit) & 1) table[std::size_t(b)] = uint8_t(table[std::size_t(b)] | 0x80 >> bit);
+    return table;
+}();
+
 // The dots as a one-bit mask, a dot a mask pixel, painted black; the bits of a cairo A1 row
 // run from the low bit of each byte on a little-endian machine and from the high bit otherwise.
 bool draw_image(cairo_t* cr, const DotImage& image) {
@@ -81,11 +93,17 @@ bool draw_image(cairo_t* cr, const DotImage& image) {
     unsigned char* data = cairo_image_surface_get_data(mask);
     const int stride = cairo_image_surface_get_stride(mask);
     constexpr bool low_first = std::endian::native == std::endian::little;
+    const std::size_t row_bytes = std::size_t(image.row_bytes());
+    // Bits past the last column, if the row has any, are no dots.
+    const uint8_t last_mask = uint8_t(0xFF00 >> (image.columns % 8 == 0 ? 8 : image.columns % 8));
     for (int r = 0; r < image.rows; ++r) {
         unsigned char* row = data + std::ptrdiff_t(r) * stride;
+        const uint8_t* dots = &image.bits[std::size_t(r) * row_bytes];
         std::memset(row, 0, std::size_t(stride));
-        for (int c = 0; c < image.columns; ++c)
-            if (image.dot(c, r)) row[c / 8] |= uint8_t(low_first ? 1u << (c % 8) : 0x80u >> (c % 8));
+        for (std::size_t b = 0; b < row_bytes; ++b) {
+            const uint8_t byte = b + 1 == row_bytes ? uint8_t(dots[b] & last_mask) : dots[b];
+            row[b] = low_first ? REVERSED_BITS[byte] : byte;
+        }
     }
     cairo_surface_mark_dirty(mask);
 
@@ -131,74 +149,146 @@ mode_t new_file_mode() {
 
 std::string system_error(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
+// Every sheet allocates and frees the same few hundred kilobytes (its dots, cairo's mask,
+// zlib's state). By default the C library gives the freed top of the heap back to the system
+// each time and the next sheet faults it in again, which took a third of the time; the
+// process keeps up to this much instead.
+constexpr int KEPT_HEAP_BYTES = 16 << 20;
+void keep_freed_heap() {
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, KEPT_HEAP_BYTES) == 1;
+    (void)kept;
+}
+
+// A PDF written a sheet at a time into a temporary file beside `path`, renamed into place once
+// it is finished whole; one not finished is removed.
+class PdfFile {
+public:
+    explicit PdfFile(const std::string& path) : path_(path), temporary_(path + ".XXXXXX") {}
+    ~PdfFile() {
+        close_surface();
+        if (out_.file) {
+            std::fclose(out_.file);
+            std::remove(temporary_.c_str());
+        }
+    }
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    bool open(std::string& error) {
+        const int fd = mkstemp(temporary_.data());
+        if (fd == -1) {
+            error = system_error("cannot write " + path_, errno);
+            return false;
+        }
+        out_.file = fdopen(fd, "wb");
+        if (!out_.file) {
+            error = system_error("cannot write " + path_, errno);
+            close(fd);
+            std::remove(temporary_.c_str());
+            return false;
+        }
+        fchmod(fd, new_file_mode());
+        surface_ = cairo_pdf_surface_create_for_stream(write_bytes, &out_, points(PAPER_WIDTH), points(PAPER_HEIGHT));
+        cr_ = cairo_create(surface_);
+        cairo_select_font_face(cr_, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr_, FONT_POINTS);
+        return true;
+    }
+
+    void add(const Page& page) {
+        draw_page(cr_, page, drawn_);
+        ++pages_;
+    }
+
+    // The PDF finished (one blank sheet when none was added) and put in place: true, or false
+    // with the reason.
+    bool finish(std::string& error) {
+        if (pages_ == 0) cairo_show_page(cr_);
+        const cairo_status_t drawing = cairo_status(cr_);
+        const cairo_status_t finished = close_surface();
+        const bool closed = std::fclose(out_.file) == 0;
+        out_.file = nullptr;
+        if (!closed && out_.error == 0) out_.error = errno;
+        if (out_.error != 0) {
+            error = system_error("cannot write " + path_, out_.error);
+        } else if (!drawn_ || drawing != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) {
+            const cairo_status_t status = drawing != CAIRO_STATUS_SUCCESS ? drawing : finished;
+            error = "cannot draw " + path_ + ": " +
+                    (status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "a dot image too large");
+        } else if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+            error = system_error("cannot write " + path_, errno);
+        } else {
+            return true;
+        }
+        std::remove(temporary_.c_str());
+        return false;
+    }
+
+private:
+    std::string path_, temporary_;
+    Output out_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    bool drawn_ = true;
+    int pages_ = 0;
+
+    // The surface's status once finished.
+    cairo_status_t close_surface() {
+        if (!surface_) return CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr_);
+        cairo_surface_finish(surface_);
+        const cairo_status_t status = cairo_surface_status(surface_);
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        cr_ = nullptr;
+        return status;
+    }
+};
+
 }  // namespace
 
 bool write_pdf(const std::vector<Page>& pages, const std::string& path, std::string& error) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd == -1) {
-        error = system_error("cannot write " + path, errno);
-        return false;
-    }
-    Output out;
-    out.file = fdopen(fd, "wb");
-    if (!out.file) {
-        error = system_error("cannot write " + path, errno);
-        close(fd);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    fchmod(fd, new_file_mode());
-
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(write_bytes, &out, points(PAPER_WIDTH), points(PAPER_HEIGHT));
-    cairo_t* cr = cairo_create(surface);
-    cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, FONT_POINTS);
-    bool drawn = true;
-    for (const Page& page : pages) draw_page(cr, page, drawn);
-    if (pages.empty()) cairo_show_page(cr);
-    const cairo_status_t drawing = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t finished = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-
-    const bool closed = std::fclose(out.file) == 0;
-    if (!closed && out.error == 0) out.error = errno;
-    if (out.error != 0) {
-        error = system_error("cannot write " + path, out.error);
-    } else if (!drawn || drawing != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) {
-        const cairo_status_t status = drawing != CAIRO_STATUS_SUCCESS ? drawing : finished;
-        error = "cannot draw " + path + ": " +
-                (status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "a dot image too large");
-    } else if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = system_error("cannot write " + path, errno);
-    } else {
-        return true;
-    }
-    std::remove(temporary.c_str());
-    return false;
+    PdfFile pdf(path);
+    if (!pdf.open(error)) return false;
+    for (const Page& page : pages) pdf.add(page);
+    return pdf.finish(error);
 }
 
-bool render_capture(int printer_type, const std::string& capture_path, const std::string& pdf_path, std::string& error) {
+bool render_capture(int printer_type, const std::string& capture_path, long from, const std::string& pdf_path,
+                    std::string& error) {
     std::FILE* in = std::fopen(capture_path.c_str(), "rb");
+    if (in && std::fseek(in, from, SEEK_SET) != 0) {
+        std::fclose(in);
+        in = nullptr;
+    }
     if (!in) {
         error = system_error("cannot read " + capture_path, errno);
         return false;
     }
-    std::vector<uint8_t> bytes;
-    unsigned char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool failed = std::ferror(in) != 0;
-    const int read_error = errno;
-    std::fclose(in);
-    if (failed) {
-        error = system_error("cannot read " + capture_path, read_error != 0 ? read_error : EIO);
+    keep_freed_heap();
+    PdfFile pdf(pdf_path);
+    if (!pdf.open(error)) {
+        std::fclose(in);
         return false;
     }
-    return write_pdf(decode_printer_stream(printer_type, bytes), pdf_path, error);
+    int read_error = 0;
+    const StreamReader read = [&](uint8_t* buffer, std::size_t size) {
+        errno = 0;
+        const std::size_t got = std::fread(buffer, 1, size, in);
+        if (got == 0 && std::ferror(in)) read_error = errno != 0 ? errno : EIO;
+        return got;
+    };
+    // Each sheet is drawn as soon as it is printed, and then freed.
+    decode_printer_stream(printer_type, read, [&pdf](Page& sheet) {
+        pdf.add(sheet);
+        sheet = Page{};
+    });
+    std::fclose(in);
+    if (read_error != 0) {
+        error = system_error("cannot read " + capture_path, read_error);
+        return false;
+    }
+    return pdf.finish(error);
 }
 
 }  // namespace printout

@@ -15,8 +15,10 @@ namespace printout {
 // there stays whole until the new one is. True, or false with the reason in `error`.
 bool write_pdf(const std::vector<Page>& pages, const std::string& path, std::string& error);
 
-// Reads the printer capture `capture_path`, the bytes sent to a printer of `printer_type`,
-// and writes what that printer prints as the PDF `pdf_path`. True, or false with the reason.
-bool render_capture(int printer_type, const std::string& capture_path, const std::string& pdf_path, std::string& error);
+// Reads the printer capture `capture_path` from byte `from` on, the bytes sent to a printer of
+// `printer_type`, and writes what that printer prints as the PDF `pdf_path`. True, or false
+// with the reason.
+bool render_capture(int printer_type, const std::string& capture_path, long from, const std::string& pdf_path,
+                    std::string& error);
 
 }  // namespace printout

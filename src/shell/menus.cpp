@@ -3,7 +3,7 @@
 #include <array>
 
 #include "attributes/pareto_setup.h"
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "maintenance/ascii_exchange.h"
 #include "maintenance/conversion.h"
 #include "maintenance/pack_delete.h"

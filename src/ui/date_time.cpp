@@ -39,10 +39,11 @@ bool in_range(long n, long low, long high) { return n >= low && n <= high; }
 
 }  // namespace
 
-int input_date(DateValue* date, int* end_key, const int* end_keys) {
+int input_date(DateValue* date, int* end_key, const int* end_keys, bool* was_typed) {
     assert(date && end_key);
     char text[FIELD_CHARS + 1] = "";
     input_line(FIELD_CHARS, text, end_key, end_keys);
+    if (was_typed) *was_typed = text[0] != '\0';
     if (text[0] == '\0') {
         if (*end_key == KEY_ENTER) {
             pc::DosDate today = pc::dos_get_date();
@@ -61,10 +62,11 @@ int input_date(DateValue* date, int* end_key, const int* end_keys) {
     return 0;
 }
 
-int input_time(TimeValue* time, int* end_key, const int* end_keys) {
+int input_time(TimeValue* time, int* end_key, const int* end_keys, bool* was_typed) {
     assert(time && end_key);
     char text[FIELD_CHARS + 1] = "";
     input_line(FIELD_CHARS, text, end_key, end_keys);
+    if (was_typed) *was_typed = text[0] != '\0';
     if (text[0] == '\0') {
         if (*end_key == KEY_ENTER) {
             pc::DosTime now = pc::dos_get_time();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "values/histogram_limits.h"
+
 namespace pc { struct DosFile; }
 
 extern int g_bios_mode;       // 3 (80-column colour) or 7 (monochrome)
@@ -26,9 +28,4 @@ extern int g_calc_means;      // charts compute their means from the data ("F2 C
 extern int g_grid;            // charts draw a grid ("F6 GRID")
 extern int g_avg_n;           // attribute charts at the average sample size ("F5 AVGn")
 
-struct HistogramLimits {
-    int hist_manual = 0;
-    double hist_lower = 0.0;
-    double hist_upper = 0.0;
-};
 extern HistogramLimits g_histogram_limits;

@@ -20,8 +20,9 @@ void input_line(int maxlen, char* text, int* end_key, const int* end_keys);
 void input_long(int maxlen, long* value, int* end_key, const int* end_keys,
                 bool* typed = nullptr);
 void input_real(int maxlen, double* value, int* end_key, const int* end_keys);
-int input_date(DateValue* date, int* end_key, const int* end_keys);
-int input_time(TimeValue* time, int* end_key, const int* end_keys);
+// `typed`, when given, tells whether any text was typed into the field.
+int input_date(DateValue* date, int* end_key, const int* end_keys, bool* typed = nullptr);
+int input_time(TimeValue* time, int* end_key, const int* end_keys, bool* typed = nullptr);
 // Writes text, in row order, into every cell of the inside of win.
 void show_text_box(Window win, const char* text);
 // Edits buffer in the inside of win until a key of end_keys; only the first `cells` cells of

@@ -30,7 +30,8 @@ constexpr const char* ERROR_TEXTS[41] = {
     "Can't find Note File.",                // 11
     "Can't find record.",                   // 12
     "Error reading Note File.",             // 13
-    "", "", "", "",                         // 14-17
+    "%s is in use on another PC.",          // 14: the name of the file another program holds
+    "", "", "",                             // 15-17
     "Error writting to file.",              // 18
     "Error reading Help File.",             // 19
     "Can't find or open Info File(.inf).",  // 20
@@ -245,6 +246,12 @@ const char* error_text(int n) {
 void show_error(int n) { show_message_line(error_text(n), pc::dos_last_error()); }
 
 void show_error_text(const char* text) { show_message_line(text, 0); }
+
+void show_error_naming(int n, const std::string& name) {
+    char text[64];
+    std::snprintf(text, sizeof text, error_text(n), name.c_str());
+    show_message_line(text, pc::dos_last_error());
+}
 
 void show_rule_message(const char* text) {
     clear_line(23);

@@ -12,7 +12,8 @@ namespace pc { struct DosFile; }
 constexpr int ERR_DOS_IO = 0, ERR_INVALID_ENTRY = 1, ERR_HELP_OPEN = 2, ERR_SPC_TYPE = 3,
               ERR_SPC_OPEN = 4, ERR_NO_MEMORY = 5, ERR_SPC_READ = 6, ERR_MAX_RECORDS = 7,
               ERR_INCOMPLETE_SAMPLE = 8, ERR_MAX_FILE_SIZE = 9, ERR_NOTHING_TO_EDIT = 10,
-              ERR_NOTE_FIND = 11, ERR_RECORD_FIND = 12, ERR_NOTE_READ = 13, ERR_WRITE = 18,
+              ERR_NOTE_FIND = 11, ERR_RECORD_FIND = 12, ERR_NOTE_READ = 13, ERR_IN_USE = 14,
+              ERR_WRITE = 18,
               ERR_HELP_READ = 19, ERR_INF_OPEN = 20, ERR_DATE = 23, ERR_NO_MORE_DATA = 24,
               ERR_NO_GRAPHICS = 25, ERR_PRESS_KEY = 30, ERR_NO_GFX_PRINTER = 31,
               ERR_DEFECTIVES_GT_SIZE = 32, ERR_VARIABLE_SIZE = 33, ERR_SIZE_NOT_ONE = 34,
@@ -34,6 +35,8 @@ void show_rule_message(const char* text);
 // A message of its own on row 23, shown as show_error shows the numbered ones (no DOS error
 // code); at most 35 characters.
 void show_error_text(const char* text);
+// A message of the table whose text names a file (ERR_IN_USE), shown as show_error shows it.
+void show_error_naming(int n, const std::string& name);
 // The text of help line n ("" outside the table).
 const char* help_line_text(int n);
 void show_help_line(Window win, int n);

@@ -336,4 +336,7 @@ int printer_put_string(const char* s) {
     return 0;
 }
 
-void print_screen() { pc::print_screen_service(); }
+void print_screen() {
+    pc::print_screen_service();
+    pc::printer_end_job();  // its failures are told when the program ends
+}

@@ -6,13 +6,7 @@
 #include <cstdint>
 
 #include "ui/window.h"
-
-struct DateValue {
-    int16_t month, day, year;  // year in full; month 0 = no date
-};
-struct TimeValue {
-    int16_t hour, minute, second;  // hour 25 = no time
-};
+#include "values/date_time.h"
 
 constexpr int CUR_SET = 0, CUR_MOVE = 1, CUR_ROW = 2, CUR_COL = 3;
 constexpr int CURSOR_HIDDEN = 0, CURSOR_LINE = 1, CURSOR_HALF = 2, CURSOR_BLOCK = 3;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "datafile/block_io.h"
 #include "datafile/file_info.h"
 #include "datafile/note_file.h"
 #include "datafile/sample_io.h"
@@ -130,11 +131,12 @@ int run_chart_keys(ChartScreen& s) {
             case CursorKey::leave: return 0;
             case CursorKey::help: show_help(HELP_CHART); break;
             case CursorKey::data: show_point_data(s.file, *s.header, s.record, s.record_length); break;
-            case CursorKey::note: edit_note(s.record.head.note); break;
+            case CursorKey::note: show_note(s.record.head.note); break;
             case CursorKey::toggle_delete:
                 s.record.head.note = toggle_deleted(s.record.head.note);
                 if (transfer_samples(s.file, *s.header, &s.record, s.offset, s.record_length, 1,
-                                     TRANSFER_WRITE) != 0)
+                                     TRANSFER_WRITE) != 0 ||
+                    commit_writes(s.file) != 0)  // on the disk before the next key
                     return -1;
                 break;
             case CursorKey::info: show_variables_info(*s.file_header, *s.header); break;

@@ -324,18 +324,19 @@ int compute_chart_limits(pc::DosFile* file, VariablesHeader& header, int chart_t
         limits.grand_mean = header.mean_xbar;
         limits.mean_range = header.mean_range;
     }
-    if (!every_reading) {
-        header.mean_xbar = limits.grand_mean;
-        header.mean_range = limits.mean_range;
-    }
-
     const double* x_table = n == 1 && chart_type != CHART_XBAR_R ? E2_TABLE : A2_TABLE;
     limits.ucl_x = x_table[k] * limits.mean_range + limits.grand_mean;
     limits.lcl_x = limits.grand_mean - x_table[k] * limits.mean_range;
     limits.ucl_r = D4_TABLE[k] * limits.mean_range;
-    header.ucl_x = limits.ucl_x;
-    header.lcl_x = limits.lcl_x;
-    header.ucl_r = limits.ucl_r;
+    // A chart of every reading has no means of its own (nor limits from them): the header keeps
+    // the centre lines and limits of the last chart that had them.
+    if (!every_reading) {
+        header.mean_xbar = limits.grand_mean;
+        header.mean_range = limits.mean_range;
+        header.ucl_x = limits.ucl_x;
+        header.lcl_x = limits.lcl_x;
+        header.ucl_r = limits.ucl_r;
+    }
 
     write_summary_lines(limits, header, chart_type);
     return 0;

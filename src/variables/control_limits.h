@@ -90,11 +90,12 @@ int compute_block_group_stats(pc::DosFile* file, const VariablesSample* samples,
                               int record_length, GroupStat* stats);
 
 // Scans the groups of the file and fills the statistics, the number format and the summary
-// lines of `limits`; writes mean_xbar and mean_range (not for the chart for individual readings
-// with subgroups) and ucl_x, lcl_x, ucl_r into `header`. start_group and end_group are 1-based;
-// output is a video mode (the scan covers the whole file) or OUTPUT_PRINTER (the scan covers
-// start_group to end_group). The groups from start_group to end_group that are not deleted
-// enter the means when recompute_means is set; else the header's stored means are used.
+// lines of `limits`; writes mean_xbar, mean_range, ucl_x, lcl_x and ucl_r into `header`, except
+// for the chart for individual readings with subgroups, which leaves them as they were.
+// start_group and end_group are 1-based; output is a video mode (the scan covers the whole
+// file) or OUTPUT_PRINTER (the scan covers start_group to end_group). The groups from
+// start_group to end_group that are not deleted enter the means when recompute_means is set;
+// else the header's stored means are used.
 // Returns 0, or -1 after the failure was reported: a record that cannot be read, or with
 // recompute_means set no group to take the means of ("No more data to report."); the header
 // is then left as it was. The palette is the layout's and is not touched here.

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "entry/variables_setup.h"
 #include "pc/machine.h"
 #include "pc/video.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "datafile/spc_format.h"
-#include "ui/globals.h"
+#include "values/histogram_limits.h"
 #include "variables/capability.h"
 
 namespace pc { struct DosFile; }

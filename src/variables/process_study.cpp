@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "datafile/file_info.h"
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "graphics/graphics_kernel.h"
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"

@@ -12,7 +12,7 @@
 #include "attributes/attribute_limits.h"
 #include "attributes/pareto_setup.h"
 #include "datafile/file_info.h"
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "datafile/sample_io.h"
 #include "fuzz_machine.h"
 #include "maintenance/ascii_exchange.h"

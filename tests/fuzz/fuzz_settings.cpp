@@ -4,7 +4,7 @@
 // file's screen — and the save of the installation menu.
 #include <cstdint>
 
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "fuzz_machine.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

@@ -231,6 +231,17 @@ def grids():
     end.u_chart(1, 12)
     case("attr_grid_data_plot", "DYED", start, end)
 
+    # The same plot after sample 11, where F5 in the chart deletes samples 2 and 8 (8 on the
+    # grid's page): leaving the grid keeps both marks.
+    start = dyed_cloth()
+    end = start.copy()
+    end.add(30, 0, [6, 1, 2, 3], when=CLOCK)
+    end.default_size = 30
+    end.u_chart(1, 11)
+    for k in (2, 8):
+        end.samples[k - 1][3] = NOTE_DELETED_EMPTY
+    case("attr_grid_plot_deletions", "DYED", start, end)
+
 
 if __name__ == "__main__":
     charts()

@@ -4,6 +4,7 @@
 alone, apart from the program's own codecs. Run it from this folder after changing a case."""
 import os
 import struct
+import sys
 
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
 NOTE_DELETED_EMPTY = -6554
@@ -142,9 +143,39 @@ def notes():
     write("grid_notes", "expected-files", "NOTES.not", note_file(["Gauge check", "Tool change"]))
 
 
+def moving_correction():
+    """Single readings with a moving size of 3: correcting sample 3 from 8 to 4 changes the
+    moving means of samples 3, 4 and 5 from 6.3, 7.0, 6.3 to 5.0, 5.7, 5.0."""
+    start = DataFile(0, 1, 1, moving=3)
+    for reading in (5, 6, 8, 7, 4):
+        start.add([reading])
+    end = start.copy()
+    end.samples[2] = (0, (8, 0, 0), (3, 14, 1989), [4])
+    write("grid_moving_correction", "files", "MOVE.spc", start.bytes())
+    write("grid_moving_correction", "expected-files", "MOVE.spc", end.bytes())
+
+
+def data_plot_deletions():
+    """PLOT on: sample 11 is charted with the ten before it, and F5 in the chart deletes
+    samples 2, 9 and 11 (9 and 11 on the grid's page). CALC stays off, so that the chart's
+    limits come from the stored means, which are 0, and the header keeps its zeros."""
+    start = ten_samples()
+    end = start.copy()
+    end.add([11, 22, 3], *CLOCK)
+    for k in (2, 9, 11):
+        end.samples[k - 1] = (NOTE_DELETED_EMPTY, *end.samples[k - 1][1:])
+    sys.path.insert(0, os.path.join(os.path.dirname(CASES), "fixtures"))
+    from make_chart_files import settings
+    write("grid_data_plot_deletions", "files", "VARDEK.INF", settings(4, 0, 0))
+    write("grid_data_plot_deletions", "files", "TEN.spc", start.bytes())
+    write("grid_data_plot_deletions", "expected-files", "TEN.spc", end.bytes())
+
+
 if __name__ == "__main__":
     page_two()
     insert_with_negatives()
     real_readings()
     auto_midnight()
     notes()
+    moving_correction()
+    data_plot_deletions()

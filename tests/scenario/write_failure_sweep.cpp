@@ -7,11 +7,13 @@
 // logs the program's flushes and renames (sync_log_shim.cpp): a file written whole is on the
 // disk before it is renamed into place.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,7 +68,7 @@ const WritePath k_paths[] = {
      {{"NEW.spc"}}, ERR_WRITE, 4},
     {"header save of an existing file", {"VARDEK.INF", "PACKME.SPC"},
      {"SPACE", "F2", "F2", "\"packme\"", "ENTER", "\"PART 9\"", "F10", "y", "SPACE"}, {{"PACKME.SPC"}},
-     ERR_WRITE, 2},
+     ERR_WRITE, 3},
     {"pack", {"VARDEK.INF", "PACKME.SPC"}, {"SPACE", "F6", "F2", "\"packme\"", "ENTER", "y", "SPACE"},
      {{"PACKME.SPC"}}, ERR_WRITE, 9},
     {"Pareto save of a new file", {"VARDEK.INF"},
@@ -84,12 +86,12 @@ const WritePath k_paths[] = {
       "ENTER", "ENTER", "\"12\"", "\"34\"", "\"5\"", commit("ENTER"),
       "ENTER", "ENTER", "\"56\"", "\"78\"", "\"9\"", commit("ENTER"),
       "PGUP", commit("F5"), "PGDN", "ESC", "SPACE"},
-     {{"TEN.SPC", Kept::counted}}, ERR_WRITE, 13},
+     {{"TEN.SPC", Kept::counted}}, ERR_WRITE, 23},
     // F6 on sample 3 of 40: 38 records move one on.
     {"entry insert", {"VARDEK.INF", "PISTON.SPC"},
      {"SPACE", "F2", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", "n", "PGUP", "PGUP", "PGUP", "PGUP",
       "PGUP", "LEFT", "LEFT", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
-     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 23},
+     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 42},
     // The attributes grid on a p chart file of 54 samples (its limits stored), as the variables
     // grid above.
     {"attributes entry commits", {"VARDEK.INF", "ORANGE.SPC"},
@@ -97,26 +99,26 @@ const WritePath k_paths[] = {
       "ENTER", "ENTER", "\"50\"", "ENTER", "\"3\"", commit("ENTER"),
       "ENTER", "ENTER", "\"50\"", "ENTER", "\"4\"", commit("ENTER"),
       "PGUP", commit("F5"), "PGDN", "ESC", "SPACE"},
-     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 12},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 21},
     {"attributes entry insert", {"VARDEK.INF", "ORANGE.SPC"},
      {"SPACE", "F2", "F4", "\"ORANGE\"", "ENTER", "PGDN", "y", "PGUP", "PGUP", "PGUP", "PGUP",
       "PGUP", "PGUP", "PGUP", "PGUP", "PGUP", "LEFT", "LEFT", "LEFT", commit("F6"), "ESC", "SPACE"},
-     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 28},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 52},
     // The first note of a file creates its note file; the second is added to it.
     {"note save", {"VARDEK.INF", "NOTES.SPC"},
      {"SPACE", "F2", "F2", "\"NOTES\"", "ENTER", "PGDN", "y", "n", "LEFT", "F3", "\"Gauge check\"",
       commit("F10"), "LEFT", "F3", "\"Tool change\"", commit("F10"), "ESC", "SPACE"},
-     {{"NOTES.SPC", Kept::counted}, {"NOTES.not", Kept::counted}}, ERR_WRITE, 16},
+     {{"NOTES.SPC", Kept::counted}, {"NOTES.not", Kept::counted}}, ERR_WRITE, 23},
     // F5 on the chart screen writes the deletion mark at once (the file holds the limits the
     // chart computes, so that leaving it changes nothing more).
     {"chart deletion", {"VARDEK.INF", "PISTON.SPC"},
      {"SPACE", "F3", "F2", "\"PISTON\"", "ENTER", "PGDN", "y", commit("F5"), "RIGHT", "RIGHT",
       commit("F5"), "F10", "SPACE"},
-     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 4},
+     {{"PISTON.SPC", Kept::counted}}, ERR_WRITE, 5},
     {"attribute chart deletion", {"VARDEK.INF", "ORANGE.SPC"},
      {"SPACE", "F3", "F4", "\"ORANGE\"", "ENTER", "PGDN", "y", commit("F5"), "RIGHT", "RIGHT",
       commit("F5"), "F10", "SPACE"},
-     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 4},
+     {{"ORANGE.SPC", Kept::counted}}, ERR_WRITE, 5},
     // Leaving a chart stores the limits it computed in the kind header.
     {"chart limits stored", {"VARDEK.INF", "LONG.SPC"},
      {"SPACE", "F3", "F2", "\"LONG\"", "ENTER", "PGDN", "y", "F10", "SPACE"}, {{"LONG.SPC"}}, ERR_WRITE, 3},
@@ -356,6 +358,8 @@ const Replaced k_replaced[] = {
     {"header save of a new file", {"NEW.spc"}},
     {"pack", {"PACKME.SPC"}},
     {"Pareto save of a new file", {"PAR.spc"}},
+    {"entry insert", {"PISTON.SPC"}},
+    {"attributes entry insert", {"ORANGE.SPC"}},
     {"note save", {"NOTES.not"}},
     {"ASCII export", {"PISTON.fmt", "PISTON.dat"}},
 };
@@ -406,11 +410,202 @@ TEST_P(WriteFailures, WholeFilesReachTheDiskBeforeTheirRename) {
     else std::cerr << "run directory kept: " << dir << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, WriteFailures, ::testing::ValuesIn(k_paths), [](const auto& param_info) {
+std::string test_name(const ::testing::TestParamInfo<WritePath>& param_info) {
     std::string name = param_info.param.name;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WriteFailures, ::testing::ValuesIn(k_paths), test_name);
+
+// Every file a path writes given as a symbolic link into another directory (to a file that is
+// there, or not yet): the path writes through it, in place or whole, so that the link stays and
+// its target holds what the file would hold, and no temporary file is left on either side.
+class LinkedFiles : public ::testing::TestWithParam<WritePath> {};
+
+TEST_P(LinkedFiles, AreWrittenWhereTheLinksPoint) {
+    const WritePath& path = GetParam();
+    const fs::path reference_dir = fresh_directory(path);
+    run_keys(reference_dir, path.keys, path.keys.size(), 0);
+    const State complete = read_state(path, reference_dir);
+    fs::remove_all(reference_dir);
+
+    const fs::path dir = fresh_directory(path);
+    fs::create_directory(dir / "store");
+    for (const FileCheck& check : path.files) {
+        if (fs::exists(dir / check.name)) fs::rename(dir / check.name, dir / "store" / check.name);
+        fs::create_symlink(fs::path("store") / check.name, dir / check.name);
+    }
+    const KeyRun run = run_keys(dir, path.keys, path.keys.size(), 0);
+    EXPECT_TRUE(run.messages.empty()) << run.messages[0].row;
+    EXPECT_TRUE(read_state(path, dir) == complete);
+    for (const FileCheck& check : path.files)
+        EXPECT_TRUE(fs::is_symlink(dir / check.name)) << check.name << " is no longer a link";
+    EXPECT_EQ(temporary_files(dir), std::vector<std::string>{});
+    if (!HasFailure()) fs::remove_all(dir);
+    else std::cerr << "run directory kept: " << dir << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LinkedFiles, ::testing::ValuesIn(k_paths), test_name);
+
+// --- kills and the order of writes, through the preload of io_shim.c ---------------------------
+
+std::vector<std::string> shim_environment(const std::string& setting) {
+    // The sanitizers' runtime comes after the preload, which is all right for it here.
+    return {"LD_PRELOAD=" IO_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", setting};
+}
+
+// One line of the preload's log.
+struct IoEvent {
+    std::string kind;  // write, flush, rename, snap
+    std::string path;  // the file (for a rename, the new name)
+    long position = 0, bytes = 0;
+    std::string from;  // a rename's old name
+};
+
+std::vector<IoEvent> read_events(const fs::path& log) {
+    std::vector<IoEvent> events;
+    std::istringstream lines(read_file(log));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        IoEvent event;
+        fields >> event.kind;
+        if (event.kind == "write") fields >> event.path >> event.position >> event.bytes;
+        else if (event.kind == "flush") fields >> event.path;
+        else if (event.kind == "rename") fields >> event.from >> event.path;
+        events.push_back(event);
+    }
+    return events;
+}
+
+// The events of a run of the whole path.
+std::vector<IoEvent> logged_run(const WritePath& path) {
+    const fs::path dir = fresh_directory(path);
+    const fs::path log = dir / "io.log";
+    const KeyRun run = run_keys(dir, path.keys, path.keys.size(), 0, shim_environment("IO_SHIM_LOG=" + log.string()));
+    EXPECT_TRUE(run.messages.empty()) << path.name << ": " << run.messages[0].row;
+    std::vector<IoEvent> events = read_events(log);
+    fs::remove_all(dir);
+    return events;
+}
+
+std::string lower_extension(const std::string& name) {
+    std::string extension = fs::path(name).extension().string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// Whether a write puts out the count of a data file (in its kind header at 482) or of a note
+// file (at 0), and whether it puts out records (a data file's from 595 on, a note file's from 2).
+bool writes_count(const IoEvent& write) {
+    const std::string extension = lower_extension(write.path);
+    const long count_at = extension == ".spc" ? 482 : extension == ".not" ? 0 : -1;
+    return count_at >= 0 && write.position <= count_at && write.position + write.bytes > count_at;
+}
+bool writes_records(const IoEvent& write) {
+    const std::string extension = lower_extension(write.path);
+    return (extension == ".spc" && write.position >= 595) || (extension == ".not" && write.position >= 2);
+}
+
+const char* const k_killed_paths[] = {"entry insert", "attributes entry insert", "entry commits",
+                                      "attributes entry commits", "note save", "chart deletion",
+                                      "pack", "settings at exit", "ASCII export"};
+const char* const k_ordered_paths[] = {"entry commits", "attributes entry commits", "entry insert",
+                                       "attributes entry insert", "note save", "chart deletion",
+                                       "attribute chart deletion", "chart limits stored",
+                                       "header save of an existing file", "pack", "settings at exit"};
+
+std::vector<WritePath> paths_named(const auto& names) {
+    std::vector<WritePath> paths;
+    for (const char* name : names)
+        for (const WritePath& path : k_paths)
+            if (std::string(path.name) == name) paths.push_back(path);
+    return paths;
+}
+
+// The program killed before, in the middle of and after each write, and after each flush and
+// rename, of the path's files: what is left holds a count its records fill, and the samples
+// (and notes) as they were before the path or after one of its commits. A temporary file left
+// behind is the next replacement's to take over.
+class Kills : public ::testing::TestWithParam<WritePath> {};
+
+TEST_P(Kills, LeaveTheOldOrTheNewSamples) {
+    const WritePath& path = GetParam();
+    const std::vector<IoEvent> events = logged_run(path);
+    const fs::path reference_dir = fresh_directory(path);
+    const KeyRun reference = run_keys(reference_dir, path.keys, path.keys.size(), 0);
+    const State complete = read_state(path, reference_dir);
+    fs::remove_all(reference_dir);
+    const std::vector<State> states = path_states(path, commit_keys(path), complete);
+
+    int kills = 0;
+    std::size_t n = 0;  // the preload counts the file events, not the snapshots
+    for (const IoEvent& event : events) {
+        if (event.kind == "snap") continue;
+        ++n;
+        const bool write = event.kind == "write";
+        for (const char* phase : {"before", "middle", "after"}) {
+            if (!write && std::string(phase) != "after") continue;
+            const std::string what = std::string(path.name) + ", killed " + phase + " event " +
+                                     std::to_string(n) + " (" + event.kind + " " +
+                                     fs::path(event.path).filename().string() + ")";
+            const fs::path dir = fresh_directory(path);
+            const KeyRun run = run_keys(dir, path.keys, path.keys.size(), 0,
+                                        shim_environment("IO_SHIM_KILL=" + std::to_string(n) + ":" + phase));
+            ++kills;
+            EXPECT_EQ(run.result.status, 128 + SIGKILL) << what;
+            const State state = read_state(path, dir);
+            for (std::size_t i = 0; i < path.files.size(); ++i) {
+                bool kept = false;
+                for (const State& allowed : states) kept = kept || state[i] == allowed[i];
+                EXPECT_TRUE(kept) << what << ": " << path.files[i].name << " (" << describe(state[i])
+                                  << ") holds neither the old nor the new samples";
+            }
+            if (!HasFailure()) fs::remove_all(dir);
+            else std::cerr << "run directory kept: " << dir << "\n";
+        }
+    }
+    std::cout << path.name << ": " << kills << " kills\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Kills, ::testing::ValuesIn(paths_named(k_killed_paths)), test_name);
+
+// The order of the path's writes and flushes: a count is written only once the records it
+// covers are on the disk, and whatever was written in place is on the disk before the next
+// key is read (the snapshot before each key marks it).
+class WriteOrder : public ::testing::TestWithParam<WritePath> {};
+
+TEST_P(WriteOrder, RecordsBeforeTheirCountAndAllOnTheDiskBeforeTheNextKey) {
+    const WritePath& path = GetParam();
+    const std::vector<IoEvent> events = logged_run(path);
+    std::map<std::string, bool> unflushed, unflushed_records;
+    int keys = 0, writes = 0;
+    for (const IoEvent& event : events) {
+        const std::string name = fs::path(event.path).filename().string();
+        if (event.kind == "write") {
+            ++writes;
+            EXPECT_FALSE(writes_count(event) && unflushed_records[event.path])
+                << path.name << ": the count of " << name << " written before its records were flushed";
+            unflushed[event.path] = true;
+            if (writes_records(event)) unflushed_records[event.path] = true;
+        } else if (event.kind == "flush") {
+            unflushed[event.path] = unflushed_records[event.path] = false;
+        } else if (event.kind == "rename") {
+            EXPECT_FALSE(unflushed[event.from]) << path.name << ": " << event.from << " renamed unflushed";
+            unflushed.erase(event.from);
+            unflushed_records.erase(event.from);
+        } else if (event.kind == "snap") {
+            ++keys;
+            for (const auto& [file, pending] : unflushed)
+                EXPECT_FALSE(pending) << path.name << ": " << file << " not flushed before key " << keys;
+        }
+    }
+    EXPECT_GT(writes, 0) << path.name;
+    EXPECT_GT(keys, 0) << path.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WriteOrder, ::testing::ValuesIn(paths_named(k_ordered_paths)), test_name);
 
 }  // namespace

@@ -657,8 +657,9 @@ TEST_F(Export, KeepsAnExistingTextWhenItWritesNothing) {
         {"ESC on the layout", variables_file(), "abc{ENTER}{DOWN}0{ESC}", {}},
         {"a Pareto file", pareto, "abc{ENTER}x", {"Wrong type of SPC File."}},
         {"sample size 0", size_0, "abc{ENTER}x", {"SPC file read error."}},
-        {"a variables sample cut short", missing_sample, "abc{ENTER}{F10}x", {"SPC file read error."}},
-        {"an attributes sample cut short", missing_group, "abc{ENTER}{F10}x", {"SPC file read error."}},
+        // Shorter than its count: refused before the layout.
+        {"a variables sample cut short", missing_sample, "abc{ENTER}x", {"SPC file read error."}},
+        {"an attributes sample cut short", missing_group, "abc{ENTER}x", {"SPC file read error."}},
     };
     const Bytes instrument_file = text_bytes("1 2 3\r\n\x1a");
     for (const Case& c : cases) {

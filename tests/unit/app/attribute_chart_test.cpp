@@ -15,7 +15,7 @@
 #include "attributes/attribute_plot.h"
 #include "attributes/attribute_setup.h"
 #include "attributes_files.h"
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "graphics/graphics_kernel.h"
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"

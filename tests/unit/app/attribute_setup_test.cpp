@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "attributes/attribute_setup.h"
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "shell/settings.h"
 #include "support/test_machine.h"
 #include "ui/globals.h"

@@ -224,6 +224,11 @@ TEST_F(AttributesEntry, EverySampleHoldsAtMostItsSizeAndNoNegativeCount) {
          {INVALID}, {typed(1, 5, 0, {3})}},
         {"a negative count", CHART_U, 2, {}, "{ENTER}{ENTER}20{ENTER}-1{ENTER}x1{ENTER}2{ENTER}{F10}",
          {INVALID}, {typed(1, 20, 0, {1, 2})}},
+        // A damaged record holds no one in its column: only what is typed there is checked.
+        {"defectives above the size, as the file has them", CHART_P, 0, {attribute_sample(1, 3, 5, 0), s2},
+         "{LEFT}{LEFT}{DOWN}{DOWN}{RIGHT}{F10}", {}, {attribute_sample(1, 3, 5, 0), s2}},
+        {"a negative size, as the file has it", CHART_P, 0, {attribute_sample(1, -5, 2, 0), s2},
+         "{LEFT}{LEFT}{DOWN}{DOWN}{RIGHT}{F10}", {}, {attribute_sample(1, -5, 2, 0), s2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "datafile/sample_io.h"
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"

@@ -294,22 +294,30 @@ TEST_F(ControlLimits, StoredMeansAreUsedWhenNotRecomputed) {
 }
 
 TEST_F(ControlLimits, IndividualReadingsOfSubgroupsPlotEveryReading) {
-    VariablesHeader h = make_header(74, 3, 5, 0, 40);
-    h.nominal = 74.0;
-    h.lower_spec = 73.95;
-    h.upper_spec = 74.05;
-    h.mean_xbar = 12.0;
-    h.ucl_x = 99.0;
-    open_file(h, PISTON_RINGS);
-    ASSERT_EQ(compute(h, CHART_INDIVIDUALS, 1, 40), 0);
-    EXPECT_DOUBLE_EQ(limits.min_value, 73.967);  // single readings, not group means
-    EXPECT_DOUBLE_EQ(limits.max_value, 74.036);
-    EXPECT_EQ(limits.grand_mean, 0.0);
-    EXPECT_EQ(h.mean_xbar, 12.0) << "the stored mean is kept";
-    EXPECT_EQ(h.ucl_x, 0.0) << "the stored limits become 0";
-    EXPECT_EQ(line(LABEL_SUMMARY_LINE1),
-              "Nominal = 74.000  Upper Spec = 74.050  Lower Spec = 73.950");
-    EXPECT_EQ(line(LABEL_SUMMARY_LINE2), " ");
+    // The chart has no means of its own: with CALC on or off the header keeps the centre
+    // lines and limits of the last chart that had them, byte for byte.
+    for (const int calc : {1, 0}) {
+        VariablesHeader h = make_header(74, 3, 5, 0, 40);
+        h.nominal = 74.0;
+        h.lower_spec = 73.95;
+        h.upper_spec = 74.05;
+        h.mean_xbar = 74.001;
+        h.mean_range = 0.023;
+        h.ucl_x = 74.0143;
+        h.lcl_x = 73.9877;
+        h.ucl_r = 0.0485;
+        open_file(h, PISTON_RINGS);
+        const VariablesHeader before = h;
+        ASSERT_EQ(compute(h, CHART_INDIVIDUALS, 1, 40, calc), 0) << calc;
+        EXPECT_DOUBLE_EQ(limits.min_value, 73.967);  // single readings, not group means
+        EXPECT_DOUBLE_EQ(limits.max_value, 74.036);
+        EXPECT_EQ(encode_variables_header(h), encode_variables_header(before)) << calc;
+        EXPECT_EQ(line(LABEL_SUMMARY_LINE1),
+                  "Nominal = 74.000  Upper Spec = 74.050  Lower Spec = 73.950");
+        EXPECT_EQ(line(LABEL_SUMMARY_LINE2), " ");
+        pc::dos_close(file_);
+        file_ = nullptr;
+    }
 }
 
 TEST_F(ControlLimits, NoGroupForTheMeansLeavesTheHeaderAlone) {

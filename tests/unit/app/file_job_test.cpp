@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "data_file_fixture.h"
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
+#include "pc/dos.h"
 #include "shell/settings.h"
 #include "support/test_machine.h"
 #include "ui/globals.h"
@@ -43,10 +44,15 @@ VariablesHeader variables_spec(int sample_size, int groups) {
     return h;
 }
 
+// The headers, and as many records (zeros) as they count: the set-up screens never read them,
+// but a file shorter than its count is refused.
 Bytes variables_file(const VariablesHeader& h, int type_mark = 1) {
     Bytes bytes;
     test::append(bytes, encode_spc_file_header(new_spc_file_header(type_mark)));
     test::append(bytes, encode_variables_header(h));
+    if (h.sample_size >= 1)
+        bytes.resize(bytes.size() + std::size_t(h.reading_count / h.sample_size) *
+                                        std::size_t(variables_record_length(h)));
     return bytes;
 }
 
@@ -54,6 +60,7 @@ Bytes attributes_file(const AttributesHeader& h) {
     Bytes bytes;
     test::append(bytes, encode_spc_file_header(new_spc_file_header(2)));
     test::append(bytes, encode_attributes_header(h));
+    bytes.resize(bytes.size() + std::size_t(h.group_count) * ATTRIBUTES_SAMPLE_SIZE);
     return bytes;
 }
 
@@ -384,6 +391,47 @@ TEST_F(FileJob, TitleAndKeyBarOfEachJob) {
         reversed.pop_back();
         EXPECT_EQ(reversed, c.reversed) << c.row1 << " " << c.output;
     }
+}
+
+// Another program's view of the file while the job runs (here a handle of its own, whose lock
+// the job's excludes as another program's): a job that may write holds it against readers and
+// writers, PRINT DATA only against writers; every lock ends with the job, ESC included.
+TEST_F(FileJob, HoldsItsFileAgainstOtherProgramsWhileItRuns) {
+    struct Case {
+        int kind, job, output;
+        bool shared_refused;
+    };
+    const Case cases[] = {
+        {1, JOB_ENTER_DATA, DEST_SCREEN, true},  {2, JOB_ENTER_DATA, DEST_SCREEN, true},
+        {1, JOB_CHART_DATA, DEST_SCREEN, true},  {2, JOB_CHART_DATA, DEST_PRINTER, true},
+        {1, JOB_PROCESS_STUDY, DEST_SCREEN, true}, {1, JOB_PRINT_DATA, DEST_PRINTER, false},
+        {2, JOB_PRINT_DATA, DEST_PRINTER, false},
+    };
+    // -1 when another program's lock of this mode is refused.
+    auto lock_elsewhere = [](pc::LockMode mode) {
+        pc::DosFile* other = pc::dos_open(current_data_file("spc"), pc::OpenMode::read_write);
+        const int result = pc::dos_lock(other, mode);
+        pc::dos_close(other);
+        return result;
+    };
+    for (const Case& c : cases) {
+        clear_screen();
+        write_file("ABC.spc", c.kind == 1 ? variables_file(variables_spec(5, 10))
+                                          : attributes_file(new_attributes_header()));
+        int shared = 1, exclusive = 1;
+        test::type("{ENTER}");
+        test::console().on_wait = [&] {
+            if (shared != 1 || test::screen_row(1).find(".SPC") == std::string::npos) return;
+            shared = lock_elsewhere(pc::LockMode::shared);
+            exclusive = lock_elsewhere(pc::LockMode::exclusive);
+        };
+        test::type("{ESC}");
+        run_file_job(c.kind, c.job, c.output);
+        EXPECT_EQ(shared, c.shared_refused ? -1 : 0) << c.kind << " " << c.job;
+        EXPECT_EQ(exclusive, -1) << c.kind << " " << c.job;
+        EXPECT_EQ(lock_elsewhere(pc::LockMode::exclusive), 0) << c.kind << " " << c.job;
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FileJob, TheToggleCellsFollowTheirToggles) {

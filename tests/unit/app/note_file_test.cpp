@@ -8,6 +8,8 @@
 
 #include "data_file_fixture.h"
 #include "datafile/note_file.h"
+#include "graphics/graphics_kernel.h"
+#include "ui/globals.h"
 #include "ui/screen.h"
 
 namespace {
@@ -133,6 +135,63 @@ TEST_F(NoteFile, AGraphicsScreenOnlyShowsTheNote) {
     EXPECT_EQ(read_file("ABC.not"), note_file(2));
 }
 
+// The chart screens' box shows a note and writes nothing, on every screen a chart runs on:
+// also on the Hercules page, which answers mode 7 as the monochrome text screen does.
+TEST_F(NoteFile, TheChartBoxOnlyShowsTheNoteOnEveryScreen) {
+    struct Screen {
+        const char* what;
+        pc::Adapter adapter;
+        int mode;  // 0: the Hercules graphics page
+    };
+    const Screen screens[] = {
+        {"colour text", pc::Adapter::ega, 3},
+        {"EGA graphics", pc::Adapter::ega, 16},
+        {"monochrome text", pc::Adapter::mono, 7},
+        {"Hercules graphics", pc::Adapter::mono, 0},
+    };
+    struct Case {
+        const char* what;
+        bool file;
+        Bytes bytes;
+        int note;
+    };
+    const Case cases[] = {
+        {"a note", true, note_file(2), 2},
+        {"a deleted sample's note", true, note_file(2), -1},
+        {"no note", true, note_file(2), 0},
+        {"deleted, no note", true, note_file(2), NOTE_DELETED_EMPTY},
+        {"no note, no note file", false, {}, 0},
+        {"no note, a count beyond the notes held", true, note_file(2, 3), 0},
+        {"no note, the last note given", true, note_file(1, 6553), 0},
+    };
+    for (const Screen& screen : screens) {
+        pc::MachineConfig config;
+        config.adapter = screen.adapter;
+        start(config);
+        if (screen.mode == 0) {
+            g_hercules = 1;
+            hercules_graphics_on();
+        } else {
+            set_video_mode(screen.mode);
+        }
+        test::console().on_wait = nullptr;  // row 23 is no message on a chart
+        for (const Case& c : cases) {
+            std::filesystem::remove(path("ABC.not"));
+            if (c.file) write_file("ABC.not", c.bytes);
+            cursor_ctl(5, 10, CUR_SET);
+            test::type("Zx");  // the first key closes the box; nothing is typed into a note
+            show_note(c.note);
+            EXPECT_EQ(test::console().keys.size(), 1u) << screen.what << ": " << c.what;
+            EXPECT_EQ(exists("ABC.not"), c.file) << screen.what << ": " << c.what;
+            if (c.file) {
+                EXPECT_EQ(read_file("ABC.not"), c.bytes) << screen.what << ": " << c.what;
+            }
+            test::console().keys.clear();
+        }
+        if (screen.mode == 0) hercules_graphics_off();
+    }
+}
+
 TEST_F(NoteFile, RefusalsChangeNothingAndLinkNothing) {
     struct Case {
         const char* what;
@@ -169,8 +228,9 @@ TEST_F(NoteFile, TheLastNoteOfAFileIsRefused) {
     EXPECT_EQ(read_file("ABC.not").size(), 2u + 6553u * 132u);
 }
 
-// A new note makes three writes: the record, the count, the close. Whichever fails, the
-// failure is shown once and no sample is linked to the note.
+// A new note in a note file makes five writes: the record and its flush, the count and its
+// flush, the close. Whichever fails, the failure is shown once and no sample is linked to the
+// note; the count never names a note that was not flushed before it.
 TEST_F(NoteFile, AFailedWriteIsShownOnceAndLinksNothing) {
     const Bytes record = padded("Gauge");
     Bytes with_record = note_file(3);
@@ -185,8 +245,10 @@ TEST_F(NoteFile, AFailedWriteIsShownOnceAndLinksNothing) {
     };
     const Case cases[] = {
         {true, 1, true, note_file(3)},  // the count still names three notes
-        {true, 2, true, with_record},
-        {true, 3, true, complete},      // unlinked: the next note is number 5
+        {true, 2, true, with_record},   // the record may not be on the disk: not counted
+        {true, 3, true, with_record},
+        {true, 4, true, complete},      // unlinked: the next note is number 5
+        {true, 5, true, complete},
         {false, 1, false, {}},          // the empty file made for the call is gone
         {false, 2, false, {}},          // and so is one whose count was never written
     };

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "attributes/pareto_chart.h"
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "graphics/chart_primitives.h"
 #include "graphics/printer_bitmap.h"
 #include "pc/video.h"

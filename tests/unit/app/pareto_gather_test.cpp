@@ -123,7 +123,8 @@ TEST_F(ParetoGather, DamagedOrForeignFilesAreSkippedWithoutAWord) {
     write_file("TEXT.SPC", Bytes(text.begin(), text.end()));
     write_file("SHORT.SPC", Bytes(100, 0x02));  // a header cut short
     write_file("GOOD.SPC", test::attributes_file_with({"Crack"}, {{date(3, 7), {20}}}));
-    // Five samples said, two there: the two count, then the one message of the gathering.
+    // Five samples said, two there: an attributes file that lacks records is refused with the
+    // one message of the gathering and gives nothing.
     write_file("CUT.SPC", test::attributes_file_with({"Crack"}, {{date(3, 5), {7}}, {date(3, 6), {1}}}, 5));
     std::vector<std::string> questions;
     test::console().on_wait = [&] {
@@ -131,13 +132,11 @@ TEST_F(ParetoGather, DamagedOrForeignFilesAreSkippedWithoutAWord) {
         if (row.find_first_not_of(' ') != std::string::npos) messages.push_back(row.substr(5, 20));
         else questions.push_back(test::screen_row(24).substr(19, 33));
     };
-    // Two questions and the one message, in the order of the directory search.
-    EXPECT_EQ(gather("yyy"), 1);
-    EXPECT_EQ(quantity(0), 20 + 7 + 1);
+    // The message and one question, in the order of the directory search.
+    EXPECT_EQ(gather("yy"), 1);
+    EXPECT_EQ(quantity(0), 20);
     EXPECT_EQ(messages, std::vector<std::string>{"SPC file read error."});
-    std::sort(questions.begin(), questions.end());
-    EXPECT_EQ(questions, (std::vector<std::string>{"Use defects from   CUT.SPC <Y/N> ",
-                                                   "Use defects from  GOOD.SPC <Y/N> "}));
+    EXPECT_EQ(questions, std::vector<std::string>{"Use defects from  GOOD.SPC <Y/N> "});
 }
 
 TEST_F(ParetoGather, AFullListKeepsCountingTheNamesItHolds) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 #include "graphics/chart_primitives.h"
 #include "graphics/graphics_kernel.h"
 #include "graphics/printer_bitmap.h"

@@ -74,8 +74,8 @@ TEST(GridColumns, WidthsOfColumnsAndFields) {
         int column_width, per_page, field_without, field_with;
     };
     const Case cases[] = {
-        {0, 0, 12, 6, 9, 9},  {0, 2, 9, 8, 2, 3},    {100, 0, 9, 8, 9, 9},
-        {0, 4, 9, 8, 4, 5},   {0, 8, 9, 8, 8, 9},    {0, 9, 12, 6, 9, 10},
+        {0, 0, 12, 6, 9, 9},  {0, 2, 9, 8, 2, 3},    {100, 0, 9, 8, 8, 8},
+        {0, 4, 9, 8, 4, 5},   {0, 8, 9, 8, 8, 8},    {0, 9, 12, 6, 9, 10},
     };
     for (const Case& c : cases) {
         const VariablesHeader v = spec(c.base, c.decimals, 5, 0);
@@ -98,7 +98,7 @@ TEST(GridColumns, MeanAndRangeFormats) {
         {0, 0, false, 12.3456789, 0.5, "12.345679", " 0.500000"},
         {0, 2, false, 7.3333, 9, " 7.3", " 9"},
         {0, 2, true, -3.3333, 19, " -3.3", "19"},
-        {100, 0, false, 17.25, 4, "     17.2", "        4"},
+        {100, 0, false, 17.25, 4, "    17.2", "       4"},
     };
     for (const Case& c : cases) {
         const VariablesHeader v = spec(c.base, c.decimals, 3, 0);
@@ -108,6 +108,80 @@ TEST(GridColumns, MeanAndRangeFormats) {
         format_grid_range(v, c.range, text, sizeof text);
         EXPECT_STREQ(text, c.range_text) << c.decimals;
     }
+}
+
+// Every number of a column right-aligned in its field, the field never wider than the
+// column's cells (8 in a column of 9, 11 in one of 12); a number wider than the cells loses
+// decimals so that its digits are seen.
+TEST(GridColumns, EveryNumberShowsItsDigitsInItsCells) {
+    struct Case {
+        int16_t base, decimals;
+        bool negatives;
+        double reading, mean, range;
+        const char* reading_text;
+        const char* mean_text;
+        const char* range_text;
+    };
+    const Case cases[] = {
+        // A base without decimals: the fields of 9 become the 8 cells.
+        {100, 0, false, 5, 17.26, 4, "       5", "    17.3", "       4"},
+        {100, 0, true, -5, -2.54, 12, "      -5", "    -2.5", "      12"},
+        {100, 0, false, 12345678, 12345677.5, 9, "12345678", "12345678", "       9"},
+        // Reals in 11 cells: 6 decimals in 9 characters, fewer when the number is wider.
+        {0, 0, false, 12.345678, 1.5, 0.5, "12.345678", " 1.500000", " 0.500000"},
+        {0, 0, true, 12345.6, -123456.7, 99999.5, "12345.60000", "-123456.700", "99999.50000"},
+        // Fields narrower than the cells stay as they are.
+        {0, 2, false, 5, 7.3333, 9, " 5", " 7.3", " 9"},
+        {0, 2, true, -12, -3.3333, 19, "-12", " -3.3", "19"},
+        {0, 5, false, 0, 0, 0, "    0", "    0.0", "    0"},
+        // Means of 9 characters and more in 8 cells: 1 decimal while it fits, else none.
+        {0, 7, false, 9999999, 9999998.4, 9999999, "9999999", " 9999998", "9999999"},
+        {0, 7, true, -9999999, -1234.56, 12345678, "-9999999", " -1234.6", "12345678"},
+        {0, 8, true, -9999999, 12345678.44, 3, "-9999999", "12345678", "       3"},
+        // Decimals 9: columns of 12, 11 cells.
+        {0, 9, true, -999999999, 123456789.4, 5, "-999999999", "123456789.4", "        5"},
+    };
+    for (const Case& c : cases) {
+        const VariablesHeader v = spec(c.base, c.decimals, 3, 0);
+        char text[40];
+        format_grid_reading(v, c.negatives, c.reading, text, sizeof text);
+        EXPECT_STREQ(text, c.reading_text) << c.base << " " << c.decimals << " " << c.negatives;
+        format_grid_mean(v, c.negatives, c.mean, text, sizeof text);
+        EXPECT_STREQ(text, c.mean_text) << c.base << " " << c.decimals << " " << c.negatives;
+        format_grid_range(v, c.range, text, sizeof text);
+        EXPECT_STREQ(text, c.range_text) << c.base << " " << c.decimals << " " << c.negatives;
+    }
+}
+
+// Whatever the file, the widest reading the field takes (all nines, or a sign and nines) and
+// a mean of such readings fit the cells of the column with every digit of the number.
+TEST(GridColumns, TheWidestTypedReadingFitsItsColumn) {
+    for (int16_t base : {0, 100})
+        for (int16_t decimals = 0; decimals <= 9; ++decimals)
+            for (bool negatives : {false, true}) {
+                const VariablesHeader v = spec(base, decimals, 3, 0);
+                const int cells = variables_column_width(v) - 1;
+                const int field = reading_field_width(v, negatives);
+                const std::string what = std::to_string(base) + " " + std::to_string(decimals) +
+                                         (negatives ? " with negatives" : "");
+                EXPECT_LE(field, cells) << what;
+                const std::string nines(std::size_t(field), '9');
+                const std::string widest[] = {nines, negatives ? "-" + nines.substr(1) : nines};
+                for (const std::string& typed : widest) {
+                    char text[40];
+                    const double reading = std::stod(typed);
+                    format_grid_reading(v, negatives, reading, text, sizeof text);
+                    std::string shown = text;
+                    EXPECT_LE(shown.size(), std::size_t(cells)) << what << " " << typed;
+                    EXPECT_EQ(shown.substr(shown.find_first_not_of(' '), typed.size()), typed) << what;
+                    format_grid_mean(v, negatives, reading - 0.25, text, sizeof text);
+                    shown = text;
+                    EXPECT_LE(shown.size(), std::size_t(cells)) << what << " mean of " << typed;
+                    const std::string digits = typed.substr(0, typed.size() - 1);
+                    EXPECT_EQ(shown.substr(shown.find_first_not_of(' '), digits.size()), digits)
+                        << what << " mean " << shown;
+                }
+            }
 }
 
 TEST(GridColumns, ReadingsMustFitTheirSlot) {
@@ -204,6 +278,64 @@ TEST_F(VariablesEntry, SingleReadingsShowTheirMovingWindowFromTheFile) {
     EXPECT_EQ(means.back(), std::string("        ") + "\xBA" + "        \xBA" + "6.0     ");
     EXPECT_EQ(test::screen_row(21).substr(26, 8), "4       ");
     EXPECT_EQ(stored_header().reading_count, 3);
+}
+
+// Correcting the reading of sample 3 of five single readings 4, 8, 6, 9, 3 to 1 changes the
+// moving statistics of the samples whose windows hold it; each column shows its own at once.
+TEST_F(VariablesEntry, ACorrectedReadingRedrawsTheMovingWindowsThatHoldIt) {
+    struct Case {
+        int16_t moving;
+        const char* means[3];   // samples 3, 4, 5 after the correction
+        const char* ranges[3];
+    };
+    const Case cases[] = {
+        // (4+8+1)/3, (8+1+9)/3, (1+9+3)/3; ranges 8-1, 9-1, 9-1
+        {3, {"4.3", "6.0", "4.3"}, {"7", "8", "8"}},
+        // (8+1)/2, (1+9)/2, (9+3)/2 (sample 5's window no longer holds sample 3)
+        {2, {"4.5", "5.0", "6.0"}, {"7", "8", "6"}},
+    };
+    for (const Case& c : cases) {
+        VariablesHeader v = spec(0, 1, 1, 5, c.moving);
+        Bytes bytes;
+        test::append(bytes, encode_spc_file_header(new_spc_file_header(KIND_VARIABLES)));
+        test::append(bytes, encode_variables_header(v));
+        const double readings[] = {4, 8, 6, 9, 3};
+        for (int16_t k = 1; k <= 5; ++k) {
+            const Bytes r = test::variables_record(test::head(0, k), {readings[k - 1]}, 2);
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        write_file("ABC.spc", bytes);
+        std::string mean_row, range_row;
+        test::console().on_wait = [&] {
+            mean_row = test::screen_row(20);
+            range_row = test::screen_row(21);
+        };
+        // From the new sample 6 back to sample 3, its reading typed, down past it to sample 4.
+        EXPECT_EQ(run(v, "{LEFT}{LEFT}{LEFT}{ENTER}{ENTER}1{ENTER}{F10}"), 0) << c.moving;
+        for (int i = 0; i < 3; ++i) {
+            const std::size_t col = std::size_t(9 + (i + 2) * 9 - 1);  // columns of samples 3..5
+            EXPECT_EQ(mean_row.substr(col, 3), c.means[i]) << "moving " << c.moving << " sample " << i + 3;
+            EXPECT_EQ(range_row.substr(col, 1), c.ranges[i]) << "moving " << c.moving << " sample " << i + 3;
+        }
+    }
+}
+
+// A file with a base and no decimals: the readings typed, their mean and their range are
+// seen right-aligned in the 8 cells of their column, as they are typed and once it is left.
+TEST_F(VariablesEntry, CodedReadingsWithoutDecimalsAreSeenInTheirColumn) {
+    VariablesHeader v = spec(100, 0, 2, 0);
+    write_file("ABC.spc", data_file(v, 0));
+    std::vector<std::string> first_reading;
+    test::console().on_wait = [&] { first_reading.push_back(test::screen_row(9).substr(8, 9)); };
+    EXPECT_EQ(run(v, "{ENTER}{ENTER}-5{ENTER}12{ENTER}{F10}", "y"), 0);
+    // Typed into the field (the wait for the ENTER after "-5", the sixth key), then shown as
+    // the grid shows it; the column line stays.
+    ASSERT_EQ(first_reading.size(), 10u);
+    EXPECT_EQ(first_reading[5], "-5      \xBA");
+    EXPECT_EQ(test::screen_row(9).substr(8, 9), "      -5\xBA");
+    EXPECT_EQ(test::screen_row(10).substr(8, 9), "      12\xBA");
+    EXPECT_EQ(test::screen_row(20).substr(8, 9), "     3.5\xBA");
+    EXPECT_EQ(test::screen_row(21).substr(8, 9), "      17\xBA");
 }
 
 TEST_F(VariablesEntry, TheLastSampleAFileCanHoldEndsTheGrid) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "datafile/file_job.h"
+#include "values/job_codes.h"
 #include "entry/setup_windows.h"
 #include "entry/variables_setup.h"
 #include "shell/settings.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pdf_renderer.h"
 #include "graphics/printer_bitmap.h"
 #include "graphics/printer_drivers.h"
 #include "pc/dos.h"
@@ -75,6 +76,18 @@ int page_count(const fs::path& pdf) {
     }
     pclose(info);
     return pages;
+}
+
+// The text of the PDF's sheets, as pdftotext reads it.
+std::string pdf_text(const fs::path& pdf) {
+    const std::string command = std::string(VARDEK_PDFTOTEXT) + " '" + pdf.string() + "' - 2>/dev/null";
+    std::FILE* in = popen(command.c_str(), "r");
+    if (!in) return {};
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, got);
+    pclose(in);
+    return text;
 }
 
 // What each pixel must be: ink inside an expected shape, paper away from every shape, and
@@ -144,6 +157,7 @@ protected:
         fs::remove(dir / "out.prn");
         pc::MachineConfig config;
         config.printer = pdf.string();
+        test::provide_pdf_renderer();
         test::fresh_machine(config);
         set_video_mode(3);
     }
@@ -183,6 +197,38 @@ TEST_P(EachPrinter, OnePixelAndAFullRow) {
         std::string where;
         EXPECT_EQ(mismatches(page, expected, where), 0) << what << where;
     }
+}
+
+// A printout of several sheets, a chart, a page of text, another chart: as many PDF pages,
+// in order, each chart's dots where its own bitmap puts them and nowhere else.
+TEST_P(EachPrinter, SheetsOfAPrintoutInOrder) {
+    const int type = GetParam();
+    auto first = std::make_unique<PrinterBitmap>(), second = std::make_unique<PrinterBitmap>();
+    std::memset(first->bytes, 0, sizeof first->bytes);
+    std::memset(second->bytes, 0, sizeof second->bytes);
+    bitmap_line(0, 20, BITMAP_WIDTH - 1, 380, first.get());
+    bitmap_line(300, 0, 300, BITMAP_HEIGHT - 1, second.get());
+    bitmap_pixel(639, 419, second.get());
+    start();
+    ASSERT_EQ(print_graphics(type, first.get()), 0);
+    ASSERT_EQ(printer_put_char(12), 0);
+    ASSERT_EQ(printer_put_string("BETWEEN THE CHARTS\n"), 0);
+    ASSERT_EQ(printer_put_char(12), 0);
+    ASSERT_EQ(print_graphics(type, second.get()), 0);
+    ASSERT_EQ(printer_put_char(12), 0);
+    ASSERT_EQ(pc::printer_end_job(), 0);
+    ASSERT_EQ(page_count(pdf), 3) << "printer " << type;
+
+    const int dpi = dpi_for(type);
+    const std::pair<int, const PrinterBitmap*> charts[] = {{1, first.get()}, {3, second.get()}};
+    for (const auto& [sheet, bmp] : charts) {
+        const Raster page = rasterise(pdf, sheet, dpi);
+        Expected expected(dpi, 17 * dpi / 2, 11 * dpi);
+        for (const test::PaperDot& dot : test::expected_dots(type, *bmp)) expected.add(dot.x, dot.y, dot.width, dot.height, INK);
+        std::string where;
+        EXPECT_EQ(mismatches(page, expected, where), 0) << "printer " << type << " sheet " << sheet << where;
+    }
+    EXPECT_NE(pdf_text(pdf).find("BETWEEN THE CHARTS"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, EachPrinter,
@@ -230,6 +276,47 @@ TEST_F(VirtualPrinter, ATextPageWithAFormFeed) {
         }
         EXPECT_EQ(page_count(pdf), 2) << "printer " << type;
     }
+}
+
+// The end of each print job puts the job's bytes into the capture and makes the PDF again of
+// the sheets this run printed (an earlier run's bytes stay in the capture, off the PDF); the
+// end of the run, with nothing printed since, leaves both as they are.
+TEST_F(VirtualPrinter, EachPrintJobBringsThePdfUpToDate) {
+    start();
+    const std::string earlier = "EARLIER RUN\r\n\f";
+    std::ofstream(dir / "out.prn", std::ios::binary) << earlier;
+    pc::printer_set_type(GFX_PRINTER_EPSON_FX);
+
+    ASSERT_EQ(printer_put_string("FIRST JOB\n"), 0);
+    ASSERT_EQ(printer_put_char(12), 0);
+    ASSERT_EQ(pc::printer_end_job(), 0);
+    const std::string first = earlier + "FIRST JOB\r\n\f";
+    EXPECT_EQ(file_bytes(dir / "out.prn"), first) << "read while the printer is open";
+    EXPECT_EQ(page_count(pdf), 1);
+    std::string text = pdf_text(pdf);
+    EXPECT_NE(text.find("FIRST JOB"), std::string::npos) << text;
+    EXPECT_EQ(text.find("EARLIER RUN"), std::string::npos) << text;
+
+    auto bmp = std::make_unique<PrinterBitmap>();
+    std::memset(bmp->bytes, 0, sizeof bmp->bytes);
+    bitmap_pixel(13, 400, bmp.get());
+    ASSERT_EQ(print_graphics(GFX_PRINTER_EPSON_FX, bmp.get()), 0);
+    ASSERT_EQ(printer_put_char(12), 0);
+    ASSERT_EQ(pc::printer_end_job(), 0);
+    const std::string both = file_bytes(dir / "out.prn");
+    EXPECT_EQ(both.compare(0, first.size(), first), 0);
+    EXPECT_EQ(both.back(), '\x0C');
+    ASSERT_EQ(page_count(pdf), 2);
+    const Raster chart = rasterise(pdf, 2, dpi_for(GFX_PRINTER_EPSON_FX));
+    const test::PaperDot dot = *test::expected_dots(GFX_PRINTER_EPSON_FX, *bmp).begin();
+    const int pixel = dpi_for(GFX_PRINTER_EPSON_FX), inch = test::INCH;
+    EXPECT_TRUE(chart.ink((dot.x + dot.width / 2) * pixel / inch, (dot.y + dot.height / 2) * pixel / inch));
+
+    const std::string made = file_bytes(pdf);
+    EXPECT_EQ(pc::printer_flush(), 0);
+    EXPECT_EQ(file_bytes(dir / "out.prn"), both);
+    EXPECT_EQ(file_bytes(pdf), made) << "made again with nothing new";
+    EXPECT_TRUE(pc::printer_failure().empty()) << pc::printer_failure();
 }
 
 }  // namespace

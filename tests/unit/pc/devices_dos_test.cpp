@@ -314,6 +314,145 @@ TEST_F(Devices, ReplacementTakesTheOldFilesPlaceInOneStep) {
     EXPECT_EQ(file_bytes("NEW.INF"), "n");
 }
 
+// An open file replaced whole: its handle keeps reading and writing the file by its name, now
+// the new contents; a replacement given up leaves the handle on the old file.
+TEST_F(Devices, ReplacementOfAnOpenFileMovesItsHandle) {
+    make_file("Data/abc.SPC", "old contents");
+    pc::DosFile* file = pc::dos_open("DATA\\ABC.spc", pc::OpenMode::read_write);
+    ASSERT_NE(file, nullptr);
+    char got[16] = {};
+    ASSERT_EQ(pc::dos_read(file, got, 3), 3);  // a read-ahead to be dropped by the move
+
+    pc::DosFile* replacement = pc::dos_open_replacement_of(file);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(pc::dos_write(replacement, "a new file", 10), 10);
+    pc::dos_discard_replacement(replacement);
+    EXPECT_EQ(pc::dos_seek(file, 0), 0);
+    EXPECT_EQ(pc::dos_read(file, got, 12), 12);
+    EXPECT_EQ(std::string(got, 12), "old contents");
+
+    replacement = pc::dos_open_replacement_of(file);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(pc::dos_write(replacement, "a new file", 10), 10);
+    EXPECT_EQ(file_bytes("Data/abc.SPC"), "old contents");
+    EXPECT_EQ(pc::dos_commit_replacement(replacement), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Data/abc.$$$"));
+    EXPECT_EQ(pc::dos_file_length(file), 10);
+    EXPECT_EQ(pc::dos_seek(file, 2), 0);
+    EXPECT_EQ(pc::dos_write(file, "NEW", 3), 3);
+    EXPECT_EQ(pc::dos_seek(file, 0), 0);
+    EXPECT_EQ(pc::dos_read(file, got, 10), 10);
+    EXPECT_EQ(std::string(got, 10), "a NEW file");
+    EXPECT_EQ(pc::dos_close(file), 0);
+    EXPECT_EQ(file_bytes("Data/abc.SPC"), "a NEW file");
+}
+
+// Locks of whole files between handles, as between programs (a handle's lock is its own): a
+// writer's excludes every other, readers share; no other handle's close ends a lock; the
+// replacement of a locked file is locked before it takes the name; a file replaced between the
+// open and the lock is opened again, so that the lock holds the file the name stands for.
+TEST_F(Devices, LocksOfWholeFiles) {
+    using pc::LockMode;
+    make_file("A.SPC", "contents");
+    pc::DosFile* first = pc::dos_open("A.SPC", pc::OpenMode::read_write);
+    pc::DosFile* second = pc::dos_open("A.SPC", pc::OpenMode::read_write);
+    ASSERT_TRUE(first && second);
+    struct Step {
+        pc::DosFile* file;
+        LockMode mode;
+        int result;
+    };
+    const Step steps[] = {
+        {first, LockMode::shared, 0},     {second, LockMode::shared, 0},     // readers share
+        {second, LockMode::exclusive, -1},                                    // a writer waits for none
+        {first, LockMode::none, 0},       {second, LockMode::exclusive, 0},  // the reader left
+        {first, LockMode::shared, -1},    {first, LockMode::exclusive, -1},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(pc::dos_lock(step.file, step.mode), step.result) << int(step.mode);
+        EXPECT_EQ(pc::dos_last_error(), step.result == 0 ? pc::DOSERR_NONE : pc::DOSERR_LOCK_VIOLATION);
+    }
+    // Another handle of the file opened and closed leaves the writer's lock in place.
+    pc::DosFile* third = pc::dos_open("A.SPC", pc::OpenMode::read);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(pc::dos_close(third), 0);
+    EXPECT_EQ(pc::dos_lock(first, LockMode::shared), -1);
+
+    // The writer replaces its file whole: the new one is locked too.
+    pc::DosFile* replacement = pc::dos_open_replacement_of(second);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(pc::dos_write(replacement, "replaced", 8), 8);
+    EXPECT_EQ(pc::dos_commit_replacement(replacement), 0);
+    pc::DosFile* later = pc::dos_open("A.SPC", pc::OpenMode::read);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(pc::dos_lock(later, LockMode::shared), -1);
+    EXPECT_EQ(pc::dos_close(second), 0);
+
+    // `first` still reads the old file; its lock is taken on the file A.SPC now is.
+    EXPECT_EQ(pc::dos_lock(first, LockMode::exclusive), 0);
+    char got[8] = {};
+    EXPECT_EQ(pc::dos_seek(first, 0), 0);
+    EXPECT_EQ(pc::dos_read(first, got, 8), 8);
+    EXPECT_EQ(std::string(got, 8), "replaced");
+    EXPECT_EQ(pc::dos_lock(later, LockMode::shared), -1);
+    EXPECT_EQ(pc::dos_close(first), 0);
+    EXPECT_EQ(pc::dos_lock(later, LockMode::shared), 0);  // closing is what ends a lock
+    EXPECT_EQ(pc::dos_close(later), 0);
+}
+
+// A name that is a symbolic link is replaced where it points: the link stays a link, its
+// target (found link after link, relative to the link's directory) gets the new bytes, and the
+// temporary file lies beside the target, never beside the link.
+TEST_F(Devices, ReplacementFollowsSymbolicLinks) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* link;    // the name replaced, a link
+        const char* points;  // what the link holds
+        const char* target;  // the file that must get the new bytes
+        bool target_exists;
+    };
+    const Case cases[] = {
+        {"relative link into another directory", "LINKED.SPC", "store/real.spc", "store/real.spc", true},
+        {"absolute link", "ABS.SPC", "", "store/abs.spc", true},
+        {"link to a link", "CHAIN.SPC", "MIDDLE.SPC", "store/end.spc", true},
+        {"dangling link", "LATER.INF", "store/later.inf", "store/later.inf", false},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(dir / "store");
+        if (c.target_exists) make_file(c.target, "old");
+        std::string points = c.points;
+        if (points.empty()) points = (dir / c.target).string();
+        if (std::string(c.link) == "CHAIN.SPC") fs::create_symlink("store/end.spc", dir / "MIDDLE.SPC");
+        fs::create_symlink(points, dir / c.link);
+
+        pc::DosFile* file = pc::dos_open_replacement(c.link);
+        ASSERT_NE(file, nullptr) << c.what;
+        EXPECT_EQ(pc::dos_write(file, "new", 3), 3);
+        EXPECT_FALSE(fs::exists(dir / fs::path(c.link).replace_extension(".$$$"))) << c.what;
+        EXPECT_TRUE(fs::exists((dir / c.target).replace_extension(".$$$"))) << c.what;
+        EXPECT_EQ(pc::dos_commit_replacement(file), 0) << c.what;
+
+        EXPECT_TRUE(fs::is_symlink(dir / c.link)) << c.what;
+        EXPECT_EQ(fs::read_symlink(dir / c.link).string(), points) << c.what;
+        EXPECT_EQ(file_bytes(c.target), "new") << c.what;
+        EXPECT_EQ(file_bytes(c.link), "new") << c.what;
+        EXPECT_FALSE(fs::exists((dir / c.target).replace_extension(".$$$"))) << c.what;
+        fs::remove_all(dir / "store");
+    }
+
+    // A temporary file a killed program left beside the target is simply replaced.
+    fs::create_directories(dir / "store");
+    make_file("store/real.spc", "old");
+    make_file("store/real.$$$", "left behind by a killed program");
+    pc::DosFile* file = pc::dos_open_replacement("LINKED.SPC");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(pc::dos_write(file, "newer", 5), 5);
+    EXPECT_EQ(pc::dos_commit_replacement(file), 0);
+    EXPECT_EQ(file_bytes("LINKED.SPC"), "newer");
+    EXPECT_FALSE(fs::exists(dir / "store/real.$$$"));
+}
+
 // VARDEK_FAIL_WRITE=N: the N-th write, flush, close of a written file or rename fails as a
 // full disk does; a replacement failing at any of its steps leaves the old file whole.
 TEST_F(Devices, InjectedWriteFailures) {
@@ -353,7 +492,8 @@ TEST_F(Devices, InjectedWriteFailures) {
         EXPECT_EQ(std::filesystem::exists(dir / "B.TXT"), c.n == 5) << c.what;
     }
 
-    // Closes count only for files written to; a flush with dos_commit counts.
+    // Closes count only for files written to, flushes with dos_commit only when something
+    // was written since the last one.
     pc::MachineConfig config;
     config.fail_write = 2;
     start(config);
@@ -363,7 +503,9 @@ TEST_F(Devices, InjectedWriteFailures) {
     pc::DosFile* file = pc::dos_open("A.INF", pc::OpenMode::read_write);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(pc::dos_commit(file), 0);
-    EXPECT_EQ(pc::dos_write(file, "x", 1), 0);
+    EXPECT_EQ(pc::dos_write(file, "x", 1), 1);
+    EXPECT_EQ(pc::dos_commit(file), -1);
+    EXPECT_EQ(pc::dos_last_error(), pc::DOSERR_DISK_FULL);
     EXPECT_EQ(pc::dos_close(file), 0);
 }
 

@@ -1,8 +1,11 @@
 // The printer device (bytes unchanged to a file or a command), the print-screen service's rows,
 // and the fixed clock.
+#include <unistd.h>
+
 #include <string>
 
 #include "devices_fixture.h"
+#include "support/pdf_renderer.h"
 #include "pc/dos.h"
 #include "pc/video.h"
 
@@ -16,6 +19,7 @@ protected:
     void start_printer(const std::string& destination) {
         pc::MachineConfig config;
         config.printer = destination;
+        test::provide_pdf_renderer();
         start(config);
     }
     static void print(const std::string& bytes) {
@@ -158,6 +162,27 @@ TEST_F(Printer, LostOutputIsRecordedWhenTheDestinationCloses) {
     print("x");
     EXPECT_EQ(pc::printer_flush(), 0);
     EXPECT_TRUE(pc::printer_failure().empty());
+}
+
+// The end of a print job puts what was sent out now, with the destination still open: in a
+// printer file, and through a printer command's input to what the command makes of it.
+TEST_F(Printer, TheEndOfAJobPutsItsBytesOut) {
+    struct Case {
+        const char* destination;
+        const char* out;  // the file the bytes reach
+    };
+    const Case cases[] = {{"job.prn", "job.prn"}, {"|cat > piped.out", "piped.out"}};
+    for (const Case& c : cases) {
+        start_printer(c.destination);
+        print("first job\f");
+        ASSERT_EQ(pc::printer_end_job(), 0) << c.destination;
+        // The command copies its input when it reads it; it is given a few seconds.
+        for (int wait = 0; wait < 400 && file_bytes(c.out) != "first job\f"; ++wait) usleep(10000);
+        EXPECT_EQ(file_bytes(c.out), "first job\f") << c.destination;
+        print("second\f");
+        ASSERT_EQ(pc::printer_flush(), 0) << c.destination;
+        EXPECT_EQ(file_bytes(c.out), "first job\fsecond\f") << c.destination << ": one destination for both jobs";
+    }
 }
 
 TEST_F(Printer, PrintScreenSendsEveryRowWithCrLf) {

@@ -3,8 +3,10 @@
 // rows, cursor and compression; and streams that are cut off, huge or random.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -333,6 +335,83 @@ TEST(PrinterStream, RandomStreamsRead) {
         std::string bytes(std::size_t(random() % 300), '\0');
         for (char& b : bytes) b = random() % 4 == 0 ? char(random()) : alphabet[random() % alphabet.size()];
         for (int type = 0; type <= 5; ++type) expect_sound(decode(type, bytes), "round " + std::to_string(round));
+    }
+}
+
+// The sheets of a stream given a piece at a time, each sheet with the number of bytes the
+// reader had given when it was handed on.
+struct TakenSheet {
+    Page page;
+    std::size_t bytes_given;
+};
+std::vector<TakenSheet> decode_in_pieces(int type, const std::string& bytes, std::size_t piece) {
+    std::size_t at = 0;
+    const StreamReader read = [&](uint8_t* buffer, std::size_t size) {
+        const std::size_t n = std::min({piece, size, bytes.size() - at});
+        std::copy_n(bytes.data() + at, n, buffer);
+        at += n;
+        return n;
+    };
+    std::vector<TakenSheet> sheets;
+    decode_printer_stream(type, read, [&](Page& sheet) { sheets.push_back({std::move(sheet), at}); });
+    return sheets;
+}
+
+void expect_same_sheet(const Page& a, const Page& b, const std::string& what) {
+    ASSERT_EQ(a.text.size(), b.text.size()) << what;
+    for (std::size_t i = 0; i < a.text.size(); ++i) {
+        EXPECT_EQ(a.text[i].x, b.text[i].x) << what;
+        EXPECT_EQ(a.text[i].y, b.text[i].y) << what;
+        EXPECT_EQ(a.text[i].text, b.text[i].text) << what;
+    }
+    ASSERT_EQ(a.images.size(), b.images.size()) << what;
+    for (std::size_t i = 0; i < a.images.size(); ++i) {
+        const DotImage &p = a.images[i], &q = b.images[i];
+        EXPECT_EQ(std::tie(p.x, p.y, p.dot_width, p.dot_height, p.columns, p.rows),
+                  std::tie(q.x, q.y, q.dot_width, q.dot_height, q.columns, q.rows)) << what;
+        EXPECT_EQ(p.bits, q.bits) << what;
+    }
+}
+
+// Read a piece at a time, a stream prints the sheets it prints read whole, and each sheet is
+// handed on once it is ejected, before the rest of the stream is read: three sheets of text
+// and bit images (the last band running over onto the third), raster sheets with a reset,
+// and random streams, in pieces of 1, 5 and 4096 bytes.
+TEST(PrinterStream, ReadInPiecesEachSheetIsHandedOnWhenDone) {
+    std::string dot_matrix = "First sheet\r\n" + ESC + "A\x08" + ESC + "2";
+    for (int band = 0; band < 3; ++band) dot_matrix += "  " + ESC + "L" + std::string("\x03\x00", 2) + "\x81\x42\x24\r\n";
+    dot_matrix += "\x0C" + ESC + "3\x01" + std::string(11 * 216 - 3, '\n') + ESC + "K" + std::string("\x02\x00\xFF\x0F", 4);
+    dot_matrix += "\x0CThird\x0C";
+    std::string laserjet = ESC + "*t100R" + ESC + "*r0A";
+    for (int row = 0; row < 40; ++row) laserjet += ESC + "&a9C" + ESC + "*b3W" + char(row) + "\x00\x80";
+    laserjet += ESC + "*rB" + "\x0C" + "x" + ESC + "E" + "after the reset\x0C";
+    struct Case {
+        int type;
+        std::string bytes;
+        std::size_t sheets;
+    };
+    std::vector<Case> cases = {{PRINTER_IBM, dot_matrix, 3}, {PRINTER_EPSON_FX, dot_matrix, 3}, {PRINTER_LASERJET, laserjet, 3}};
+    std::mt19937 random(7);
+    const std::string alphabet = std::string("\x1B\x1B*&KLYZAJ023@bprtaCRWYAMBE\r\n\x0C\x0C\t+-.0123456789\x00\xFF", 44);
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes(std::size_t(random() % 400), '\0');
+        for (char& b : bytes) b = random() % 4 == 0 ? char(random()) : alphabet[random() % alphabet.size()];
+        cases.push_back({int(round % 4) + 1, bytes, 0});
+    }
+    for (const Case& c : cases) {
+        const std::vector<Page> whole = decode(c.type, c.bytes);
+        if (c.sheets != 0) {
+            ASSERT_EQ(whole.size(), c.sheets) << "printer " << c.type;
+        }
+        for (std::size_t piece : {std::size_t(1), std::size_t(5), std::size_t(4096)}) {
+            const std::string what = "printer " + std::to_string(c.type) + " pieces of " + std::to_string(piece);
+            const std::vector<TakenSheet> sheets = decode_in_pieces(c.type, c.bytes, piece);
+            ASSERT_EQ(sheets.size(), whole.size()) << what;
+            for (std::size_t i = 0; i < whole.size(); ++i) expect_same_sheet(sheets[i].page, whole[i], what);
+            if (c.sheets != 0 && piece < c.bytes.size()) {
+                EXPECT_LT(sheets[0].bytes_given, c.bytes.size()) << what << ": the first sheet was kept to the end";
+            }
+        }
     }
 }
 

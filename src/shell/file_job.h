@@ -2,16 +2,9 @@
 // check, header fields and the job's set-up screen, confirmation, saving, the job itself.
 #pragma once
 
-#include <string>
-
+#include "datafile/data_file_names.h"
 #include "datafile/spc_format.h"
-
-constexpr int JOB_ENTER_DATA = 1, JOB_CHART_DATA = 2, JOB_PROCESS_STUDY = 3, JOB_PRINT_DATA = 4,
-              JOB_IMPORT_ASCII = 12;
-constexpr int DEST_SCREEN = 1, DEST_PRINTER = 2;
-
-// Key codes a screen hands back instead of a field number.
-constexpr int CODE_ESC = -27, CODE_F10 = -68, CODE_PGDN = -81;
+#include "values/job_codes.h"
 
 // 1, or for JOB_IMPORT_ASCII the key code that ended the set-up (-27, -68 or -81).
 int run_file_job(int kind, int job, int output);
@@ -27,7 +20,3 @@ int edit_header_fields(int field, int job, SpcFileHeader& header);
 // samples hold one reading and the chart is not the Xbar and range chart; else type mark 1.
 void set_individuals_mark(int chart_type, const VariablesHeader& header, SpcFileHeader& file_header);
 
-// The data file name of NAME: <data path>\NAME.<extension>.
-std::string data_file_name(const char* name, const char* extension);
-// The same for the settings' current file name (NAME.spc, its note file NAME.not, ...).
-std::string current_data_file(const char* extension);

@@ -1,7 +1,7 @@
 // The data file job: the file name, opening NAME.spc or preparing a new one, the kind check, the
 // screen with the header fields, the set-up screen of the job and its key bar, confirmation,
 // saving the headers, running the job. A new file is made only when its set-up is saved.
-#include "datafile/file_job.h"
+#include "shell/file_job.h"
 
 #include <cassert>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "attributes/attribute_chart.h"
 #include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"
+#include "datafile/file_lock.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
 #include "entry/attributes_entry.h"
@@ -56,7 +57,17 @@ struct FileJob {
     int chart_type = 0;  // variables chart type, or in the process study the sigma source
     AttributeSetup attribute_setup{};
     Window frame{};
+    DataFileLock lock{};
+    std::vector<uint8_t> stored_headers;  // both headers as an existing file holds them
 };
+
+// Holds an existing file against other programs for the job: shared for PRINT DATA, which only
+// reads (unless its set-up changes the headers), exclusive for every other job. A new file is
+// locked once it is made. false after the message.
+bool lock_job_file(FileJob& state) {
+    if (state.file_is_new) return true;
+    return lock_data_file(state.file, current_file_stem(), state.job != JOB_PRINT_DATA, state.lock);
+}
 
 // Runs the job after PgDn (or, for the import, after either key) and Y; the job may change
 // the kind header in memory, which is written back afterwards.
@@ -102,6 +113,8 @@ void run_job(FileJob& state) {
         default:
             assert(false && "a job the menus do not offer");
     }
+    // The printer's failures are told when the program ends.
+    if (state.output == DEST_PRINTER) pc::printer_end_job();
 }
 
 struct JobTitle {
@@ -189,7 +202,11 @@ HeaderBytes header_bytes(const FileJob& state) {
 // replacement is put in place), and is opened for the job. 0, or -1 after the one message.
 int save_headers(FileJob& state) {
     const HeaderBytes bytes = header_bytes(state);
-    if (!state.file_is_new) return write_block(state.file, bytes.data(), bytes.size(), 0, 1);
+    if (!state.file_is_new) {
+        if (bytes == state.stored_headers) return 0;  // nothing to put back: still a reader
+        if (!lock_for_writing(state.file, current_file_stem(), state.lock)) return -1;
+        return write_block(state.file, bytes.data(), bytes.size(), 0, 1) == 0 ? commit_writes(state.file) : -1;
+    }
     pc::DosFile* replacement = state.file;
     state.file = nullptr;
     if (write_block(replacement, bytes.data(), bytes.size(), 0, 1) != 0) {
@@ -202,13 +219,16 @@ int save_headers(FileJob& state) {
         show_error(pc::dos_critical_error() ? ERR_DOS_IO : ERR_SPC_OPEN);
         return -1;
     }
-    return 0;
+    return lock_data_file(state.file, current_file_stem(), LOCK_WRITER, state.lock) ? 0 : -1;
 }
 
-// Closes the data file after a save; a failing close may have lost what was written, and is
-// reported unless the save has already reported its failure.
+// Closes the data file after a save, its last writes flushed; a failing flush or close may
+// have lost what was written, and is reported unless the save has already reported its failure.
 void close_saved_file(FileJob& state, bool report) {
-    if (state.file && pc::dos_close(state.file) != 0 && report) show_error(ERR_WRITE);
+    release_data_file(state.lock);
+    if (!state.file) return;
+    const bool flushed = pc::dos_commit(state.file) == 0;
+    if ((pc::dos_close(state.file) != 0 || !flushed) && report) show_error(ERR_WRITE);
     state.file = nullptr;
 }
 
@@ -350,6 +370,8 @@ bool load_headers(FileJob& state) {
         state.attributes = new_attributes_header();
     } else if (read_headers(state) != 0) {
         return false;
+    } else {
+        state.stored_headers = header_bytes(state);
     }
     if (state.kind == KIND_VARIABLES) {
         state.end_group = state.variables.reading_count / state.variables.sample_size;
@@ -363,6 +385,7 @@ bool load_headers(FileJob& state) {
 // Ends a job that saved nothing: a new file is never made. An existing file has only been
 // read, so its close cannot lose anything.
 void abandon(FileJob& state) {
+    release_data_file(state.lock);
     if (state.file_is_new)
         discard_replacement(state.file);
     else
@@ -381,16 +404,6 @@ void set_individuals_mark(int chart_type, const VariablesHeader& header, SpcFile
     bool individuals = chart_type != 2 && header.sample_size == 1;
     file_header.type_mark = static_cast<int16_t>(individuals ? -1 : 1);
     g_individuals = individuals ? 1 : 0;
-}
-
-std::string data_file_name(const char* name, const char* extension) {
-    assert(name && extension);
-    return data_file_path((std::string(name) + "." + extension).c_str());
-}
-
-std::string current_data_file(const char* extension) {
-    const std::string name(g_settings.file_name, strnlen(g_settings.file_name, 8));
-    return data_file_name(name.c_str(), extension);
 }
 
 void show_header_fields(const SpcFileHeader& header, int job) {
@@ -459,7 +472,7 @@ int run_file_job(int kind, int job, int output) {
     int result = CODE_ESC;
     ask(ASK_FILE);
     if (open_data_file(state)) {
-        if (!load_headers(state)) {
+        if (!lock_job_file(state) || !load_headers(state)) {
             abandon(state);
         } else {
             state.attribute_setup = AttributeSetup{job, output, CHART_P, state.start_group,
@@ -476,8 +489,11 @@ int run_file_job(int kind, int job, int output) {
                     const HeaderBytes before = kind_header_bytes(state);
                     run_job(state);
                     const HeaderBytes after = kind_header_bytes(state);
+                    // The records the job wrote reach the disk before the count over them.
                     if (after != before)
-                        saved = write_block(state.file, after.data(), after.size(),
+                        saved = lock_for_writing(state.file, current_file_stem(), state.lock) &&
+                                commit_writes(state.file) == 0 &&
+                                write_block(state.file, after.data(), after.size(),
                                             KIND_HEADER_OFFSET, 1) == 0;
                 }
                 close_saved_file(state, saved);

@@ -1,0 +1,248 @@
+// The positioned block transfer, the checked header reads and the sample record transfers of a
+// data file, with faults returned instead of shown. Every buffer comes from the machine's
+// allocator, so that a test can make it fail.
+#include "datafile/record_io.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace {
+
+// A buffer from the machine's allocator, freed on every path out.
+class Buffer {
+public:
+    explicit Buffer(std::size_t bytes) : data_(static_cast<uint8_t*>(pc::alloc_buffer(bytes))) {}
+    ~Buffer() { pc::free_buffer(data_); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    uint8_t* get() const { return data_; }
+
+private:
+    uint8_t* data_;
+};
+
+// A stored reading of `Width` bytes as a double.
+template <int Width>
+double load_reading(const uint8_t* bytes) {
+    if constexpr (Width == 8) {
+        double v;
+        std::memcpy(&v, bytes, 8);
+        return v;
+    } else if constexpr (Width == 4) {
+        return double(load_le_int32(bytes));
+    } else {
+        static_assert(Width == 2);
+        return double(load_le_int16(bytes));
+    }
+}
+
+// The records of a block into samples: each head, and its readings converted from their width
+// (fixed for the whole block, so that the loop over the readings has no choice in it).
+template <int Width>
+void decode_records(const uint8_t* records, int record_length, long count, int sample_size,
+                    VariablesSample* samples) {
+    for (long i = 0; i < count; ++i, records += record_length) {
+        samples[i].head = load_sample_head(records);
+        for (int j = 0; j < sample_size; ++j)
+            samples[i].values[j] = load_reading<Width>(records + SAMPLE_HEAD_SIZE + j * Width);
+    }
+}
+
+void store_reading(uint8_t* bytes, int width, double value) {
+    uint64_t bits;
+    switch (width) {
+        case 8: std::memcpy(&bits, &value, 8); break;
+        case 4: bits = uint32_t(saturate_int32(value)); break;
+        default:
+            assert(width == 2);
+            bits = uint16_t(saturate_int16(value));
+            break;
+    }
+    for (int i = 0; i < width; ++i) bytes[i] = uint8_t(bits >> (8 * i));
+}
+
+bool valid_sample_size(int sample_size) { return sample_size >= 1 && sample_size <= MAX_SAMPLE_SIZE; }
+
+// The kinds a caller may ask for, and the type marks each accepts.
+struct KindRule {
+    int kind;
+    bool (*accepts)(int type_mark);
+};
+constexpr KindRule KIND_RULES[] = {
+    {KIND_VARIABLES, [](int m) { return std::abs(m) == KIND_VARIABLES; }},
+    {KIND_ATTRIBUTES, [](int m) { return std::abs(m) == KIND_ATTRIBUTES; }},
+    {KIND_PARETO, [](int m) { return m == KIND_PARETO; }},
+    {KIND_WITH_SAMPLES,
+     [](int m) { return std::abs(m) == KIND_VARIABLES || std::abs(m) == KIND_ATTRIBUTES; }},
+};
+
+bool kind_accepts(int kind, int type_mark) {
+    for (const KindRule& rule : KIND_RULES)
+        if (rule.kind == kind) return rule.accepts(type_mark);
+    assert(false && "kind missing from the rules");
+    return false;
+}
+
+// Reads a record of N bytes at `position`: false on any failure.
+template <std::size_t N>
+bool read_bytes(pc::DosFile* file, std::array<uint8_t, N>& bytes, long position) {
+    return read_block(file, bytes.data(), N, position, 1) == 0;
+}
+
+int read_checked_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
+    if (kind == KIND_VARIABLES) {
+        VariablesHeaderBytes bytes;
+        if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
+        headers.variables = decode_variables_header(bytes);
+        return readable_variables_header(headers.variables) ? 0 : -1;
+    }
+    if (kind == KIND_ATTRIBUTES) {
+        AttributesHeaderBytes bytes;
+        if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
+        headers.attributes = decode_attributes_header(bytes);
+        const int defects = headers.attributes.defect_count;
+        return defects >= 0 && defects <= MAX_DEFECTS ? 0 : -1;
+    }
+    assert(kind == KIND_PARETO);
+    ParetoBlockBytes bytes;
+    if (!read_bytes(file, bytes, KIND_HEADER_OFFSET)) return -1;
+    headers.pareto = decode_pareto_block(bytes);
+    const int entries = headers.pareto.entry_count;
+    return entries >= 0 && entries <= PARETO_MAX_ENTRIES ? 0 : -1;
+}
+
+// Where the records a checked kind header counts end: the length the file must have at least.
+long counted_records_end(int kind, const DataFileHeaders& headers) {
+    if (kind == KIND_VARIABLES) {
+        const VariablesHeader& header = headers.variables;
+        return variables_record_position(header, 1) +
+               long(header.reading_count / header.sample_size) * variables_record_length(header);
+    }
+    if (kind == KIND_ATTRIBUTES)
+        return attributes_record_position(1) + long(headers.attributes.group_count) * ATTRIBUTES_SAMPLE_SIZE;
+    return KIND_HEADER_OFFSET + long(PARETO_BLOCK_SIZE);
+}
+
+// The file holds every record its count claims: a file cut short (by a copy, or a crash of a
+// program that wrote the count first) is never read or extended as if the missing records were
+// there.
+bool holds_counted_records(pc::DosFile* file, int kind, const DataFileHeaders& headers) {
+    const long length = pc::dos_file_length(file);
+    return length >= 0 && length >= counted_records_end(kind, headers);
+}
+
+}  // namespace
+
+int read_block(pc::DosFile* file, void* buffer, std::size_t item_size, long position, long count) {
+    pc::dos_clear_critical_error();
+    if (count <= 0 || position < 0) return -1;
+    if (pc::dos_seek(file, position) != 0 || pc::dos_critical_error()) return -1;
+    long bytes = static_cast<long>(item_size) * count;
+    long got = pc::dos_read(file, buffer, bytes);
+    return got == bytes ? 0 : -1;
+}
+
+int put_block(pc::DosFile* file, const void* buffer, std::size_t item_size, long position,
+              long count) {
+    pc::dos_clear_critical_error();
+    long bytes = static_cast<long>(item_size) * count;
+    long put = -1;
+    if (position >= 0 && pc::dos_seek(file, position) == 0 && !pc::dos_critical_error())
+        put = pc::dos_write(file, buffer, bytes);
+    return put == bytes ? 0 : -1;
+}
+
+// Single readings are charted over a moving window whose size indexes the chart constants.
+bool readable_variables_header(const VariablesHeader& header) {
+    return valid_sample_size(header.sample_size) &&
+           (header.sample_size != 1 ||
+            (header.moving_size >= MIN_MOVING_SIZE && header.moving_size <= MAX_MOVING_SIZE));
+}
+
+DataFault load_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers, int& found) {
+    SpcFileHeaderBytes bytes;
+    if (!read_bytes(file, bytes, 0)) return DataFault::read;
+    const SpcFileHeader common = decode_spc_file_header(bytes);
+    const int mark = common.type_mark;
+    if (!kind_accepts(kind, mark)) return DataFault::wrong_type;
+    headers.file = common;
+    found = mark == KIND_PARETO ? KIND_PARETO : std::abs(mark);
+    return DataFault::none;
+}
+
+DataFault load_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers) {
+    DataFileHeaders read = headers;
+    if (read_checked_kind_header(file, kind, read) != 0) return DataFault::read;
+    if (!holds_counted_records(file, kind, read)) return DataFault::cut_short;
+    headers = read;
+    return DataFault::none;
+}
+
+DataFault move_variables_records(pc::DosFile* file, const VariablesHeader& header,
+                                 VariablesSample* samples, long position, int record_length,
+                                 long count, int direction) {
+    assert(direction == TRANSFER_READ || direction == TRANSFER_WRITE);
+    assert(count >= 0 && samples != nullptr);
+    // A header that does not describe records cannot be transferred (its file was refused at
+    // open; this keeps a caller that did not check from running outside the samples).
+    if (!valid_sample_size(header.sample_size)) return DataFault::read;
+    assert(record_length == variables_record_length(header));
+    if (direction == TRANSFER_READ && (count == 0 || position < 0)) return DataFault::nothing_read;
+
+    const int width = reading_width(header);
+    const std::size_t value_bytes = std::size_t(header.sample_size) * std::size_t(width);
+    Buffer values(value_bytes);
+    Buffer records(std::size_t(count) * std::size_t(record_length));
+    if (!values.get() || !records.get()) return DataFault::no_memory;
+
+    if (direction == TRANSFER_READ) {
+        if (read_block(file, records.get(), std::size_t(record_length), position, count) != 0)
+            return DataFault::read;
+        const int n = header.sample_size;
+        switch (width) {
+            case 8: decode_records<8>(records.get(), record_length, count, n, samples); break;
+            case 4: decode_records<4>(records.get(), record_length, count, n, samples); break;
+            default: decode_records<2>(records.get(), record_length, count, n, samples); break;
+        }
+        return DataFault::none;
+    }
+
+    for (long i = 0; i < count; ++i) {
+        uint8_t* record = records.get() + i * record_length;
+        const SampleHeadBytes head = encode_sample_head(samples[i].head);
+        std::memcpy(record, head.data(), head.size());
+        for (int j = 0; j < header.sample_size; ++j)
+            store_reading(values.get() + j * width, width, samples[i].values[j]);
+        std::memcpy(record + SAMPLE_HEAD_SIZE, values.get(), value_bytes);
+    }
+    return put_block(file, records.get(), std::size_t(record_length), position, count) == 0
+               ? DataFault::none
+               : DataFault::write;
+}
+
+DataFault move_attribute_records(pc::DosFile* file, AttributesSample* samples, long first,
+                                 long count, int direction) {
+    assert(direction == TRANSFER_READ || direction == TRANSFER_WRITE);
+    assert(samples != nullptr && count >= 1 && first >= 1);
+    Buffer records(std::size_t(count) * ATTRIBUTES_SAMPLE_SIZE);
+    if (!records.get()) return DataFault::no_memory;
+    const long position = attributes_record_position(first);
+    if (direction == TRANSFER_READ) {
+        if (read_block(file, records.get(), ATTRIBUTES_SAMPLE_SIZE, position, count) != 0)
+            return DataFault::read;
+        for (long i = 0; i < count; ++i)
+            samples[i] = load_attributes_sample(records.get() + i * ATTRIBUTES_SAMPLE_SIZE);
+        return DataFault::none;
+    }
+    for (long i = 0; i < count; ++i) {
+        const AttributesSampleBytes bytes = encode_attributes_sample(samples[i]);
+        std::memcpy(records.get() + i * ATTRIBUTES_SAMPLE_SIZE, bytes.data(), bytes.size());
+    }
+    return put_block(file, records.get(), ATTRIBUTES_SAMPLE_SIZE, position, count) == 0
+               ? DataFault::none
+               : DataFault::write;
+}

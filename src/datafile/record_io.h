@@ -1,0 +1,63 @@
+// Reading and writing the records of a data file without a screen: positioned blocks, the
+// checked headers, the variables and attributes samples. A failure is returned as a DataFault
+// for the caller to report (the program's screens through sample_io.h, the report command in
+// its own words); nothing here shows a message.
+#pragma once
+
+#include <cstddef>
+
+#include "datafile/spc_format.h"
+
+namespace pc { struct DosFile; }
+
+// What went wrong, named for the message the program shows for it.
+enum class DataFault {
+    none,
+    nothing_read,  // a read of no records or at a negative position: nothing to report
+    no_memory,     // "Insufficient memory."
+    read,          // "SPC file read error." (also a header that describes no records)
+    cut_short,     // "SPC file read error.": the file lacks records its count claims
+    wrong_type,    // "Wrong type of SPC File."
+    write,         // "Error writting to file."
+};
+
+// Reads count items of item_size bytes at position: 0, or -1 (count 0, a negative position, a
+// critical error at the seek, fewer items read). Reports nothing.
+int read_block(pc::DosFile* file, void* buffer, std::size_t item_size, long position, long count);
+// Writes count items at position: 0, or -1 when fewer were written. Reports nothing.
+int put_block(pc::DosFile* file, const void* buffer, std::size_t item_size, long position,
+              long count);
+
+constexpr int TRANSFER_READ = 0, TRANSFER_WRITE = 1;
+
+// The headers of a data file: the common header and the kind header that its type mark names.
+struct DataFileHeaders {
+    SpcFileHeader file;
+    VariablesHeader variables;    // |type_mark| 1
+    AttributesHeader attributes;  // type_mark 2
+    ParetoBlock pareto;           // type_mark 3
+};
+
+// Any file with samples (variables or attributes), for the header reads.
+constexpr int KIND_WITH_SAMPLES = 0;
+
+// Whether a variables header describes records the program can read: a sample_size of 1..10
+// and, for single readings, a moving_size of 2..10. The header reads refuse any other.
+bool readable_variables_header(const VariablesHeader& header);
+
+// The common header with the kind check: `found` is set to the file's kind (1, 2 or 3) and
+// headers.file to the header; `read` or `wrong_type` otherwise, with headers left alone.
+DataFault load_common_header(pc::DosFile* file, int kind, DataFileHeaders& headers, int& found);
+// The kind header of `kind` (1, 2 or 3) with its checks (a sample_size outside 1..10, a
+// sample_size of 1 with a moving_size outside 2..10, a defect_count outside 0..10, an
+// entry_count outside 0..36 are `read`; a file shorter than the records the header counts is
+// `cut_short`); headers is left alone on a failure.
+DataFault load_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers);
+
+// Variables records at byte `position` to or from samples[0..count-1] (see transfer_samples).
+DataFault move_variables_records(pc::DosFile* file, const VariablesHeader& header,
+                                 VariablesSample* samples, long position, int record_length,
+                                 long count, int direction);
+// Attributes records from record `first` (1-based) on (see transfer_attribute_samples).
+DataFault move_attribute_records(pc::DosFile* file, AttributesSample* samples, long first,
+                                 long count, int direction);
