@@ -286,9 +286,11 @@ PlotLimits plot_limits(const AttributesHeader& header, int chart_type, int selec
 PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
                               int selected_defect, int use_average_n,
                               const AttributesSample& sample) {
-    const auto [centre, unit_variance] = centre_and_unit_variance(header, chart_type, selected_defect);
+    const std::pair<double, double> centre = centre_and_unit_variance(header, chart_type, selected_defect);
     return plot_limits(header, chart_type, selected_defect, use_average_n, sample,
-                       [&](int32_t n, PlotLimits& out) { exact_limits(centre, unit_variance, n, out); });
+                       [&centre](int32_t n, PlotLimits& out) {
+                           exact_limits(centre.first, centre.second, n, out);
+                       });
 }
 
 void select_all_plot_limits(const AttributesHeader& header, int chart_type, int selected_defect,
