@@ -516,6 +516,7 @@ long import_piston_text(const ExchangeDirectory& exchange) {
     g_console.keys.push_back(key("ENTER"));
     g_console.keys.push_back(key("F10"));
     g_console.keys.push_back(key("ESC"));  // after "Maximum file size reached."
+    g_console.keys.push_back(key("ESC"));  // after the count of the samples added
     std::strcpy(g_settings.file_name, "BENCH");
     import_variables_ascii(file, headers.variables);
     const VariablesHeaderBytes bytes = encode_variables_header(headers.variables);
