@@ -22,6 +22,14 @@ CellGeometry cell_geometry(const pc::Picture& picture, const pc::ScreenView& vie
     return {picture.width / view.cols, picture.height / view.rows, 0};
 }
 
+// The rank of each colour as a signal, 0 the highest; NOT_A_SIGNAL for the line colours.
+constexpr int NOT_A_SIGNAL = 3;
+constexpr std::array<int, 16> SIGNAL_RANK = {
+    //  0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15
+    3, 3, 3, 3, 0, 2, 3, 1, 3, 3, 3, 3, 0, 2, 3, 1,
+};
+static_assert(*std::max_element(SIGNAL_RANK.begin(), SIGNAL_RANK.end()) == NOT_A_SIGNAL);
+
 // Boundaries of the four dot rows (and the two dot columns) within a cell: every pixel line
 // belongs to exactly one dot row, 14 lines as 3, 4, 3, 4.
 constexpr int split(int size, int part, int parts) { return part * size / parts; }
@@ -48,12 +56,9 @@ GraphicsCell encode_cell(const pc::Picture& picture, const CellGeometry& cell, i
     }
     GraphicsCell out;
     out.bg = picture.background;
-    std::size_t most = 0;
-    for (std::size_t colour = 0; colour < counts.size(); ++colour) {
-        if (counts[colour] > counts[most]) most = colour;
-        if (counts[colour] > 0) out.colours = static_cast<uint16_t>(out.colours | 1u << colour);
-    }
-    if (counts[most] > 0) out.fg = static_cast<uint8_t>(most);
+    const CellColour colour = cell_colour(counts);
+    out.fg = colour.fg;
+    out.colours = colour.colours;
     if (drawn_char != 0) {
         out.ch = pc::cp437_to_unicode(drawn_char);
         out.code = drawn_char;
@@ -64,6 +69,28 @@ GraphicsCell encode_cell(const pc::Picture& picture, const CellGeometry& cell, i
 }
 
 }  // namespace
+
+CellColour cell_colour(const std::array<int, 16>& pixels_of_colour) {
+    int rank = NOT_A_SIGNAL + 1;
+    for (std::size_t c = 0; c < pixels_of_colour.size(); ++c)
+        if (pixels_of_colour[c] > 0) rank = std::min(rank, SIGNAL_RANK[c]);
+    CellColour out;
+    int most = 0;
+    for (std::size_t c = 0; c < pixels_of_colour.size(); ++c) {
+        if (pixels_of_colour[c] == 0 || SIGNAL_RANK[c] != rank) continue;
+        out.colours = static_cast<uint16_t>(out.colours | 1u << c);
+        if (pixels_of_colour[c] > most) {
+            most = pixels_of_colour[c];
+            out.fg = static_cast<uint8_t>(c);
+        }
+    }
+    return out;
+}
+
+uint8_t run_colour(const GraphicsCell& cell, uint8_t before) {
+    if (cell.code == 0 && (cell.ch == U' ' || ((cell.colours >> before) & 1))) return before;
+    return cell.fg;
+}
 
 std::vector<GraphicsCell> braille_cells(const pc::Picture& picture, const pc::ScreenView& view) {
     assert(view.graphics && view.rows > 0 && view.cols > 0);

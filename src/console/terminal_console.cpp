@@ -316,14 +316,11 @@ void TerminalConsole::draw_braille(const pc::ScreenView& view) {
         shown_ = Shown::braille;
     }
     const std::vector<GraphicsCell> cells = braille_cells(screen_picture(view), view);
-    // Every change of colour costs the terminal a sequence: a blank cell keeps the colour of the
-    // cell before it (its foreground is not seen), and so does a cell of dots where that colour
-    // is among its pixels (where a line crosses another); drawn text has its own colour.
     uint8_t fg = 7;
     for (int row = 0; row < view.rows; ++row)
         for (int col = 0; col < view.cols; ++col) {
             const GraphicsCell& cell = cells[static_cast<std::size_t>(row * view.cols + col)];
-            if (cell.code != 0 || (cell.ch != U' ' && !((cell.colours >> fg) & 1))) fg = cell.fg;
+            fg = run_colour(cell, fg);
             CellStyle style = cell_style(static_cast<uint8_t>((cell.bg & 7) << 4 | fg), false, colours_);
             if (colours_ >= 16) style.bg = pc_to_ansi(cell.bg);
             Glyph glyph = glyphs_[cell.code];

@@ -1,8 +1,11 @@
 // The braille encoder on known frame buffers: which dot each pixel lights (the bit order of the
-// braille block), pooling of a cell's pixels into its 2 x 4 dots, the cell's colour, the
-// characters the video services drew kept as text in their cells, the Hercules page's rows.
+// braille block), pooling of a cell's pixels into its 2 x 4 dots, the cell's colour (signals
+// first) and the colour the console draws it in, the characters the video services drew kept
+// as text in their cells, the Hercules page's rows.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "console/braille.h"
 #include "console/frame.h"
@@ -69,14 +72,93 @@ TEST_F(Braille, PixelsPoolIntoDotsAndTheCellTakesItsMostCommonColour) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) test_chart::ega_pixel(x, y, 2);
     for (int y = 0; y < 14; ++y) test_chart::ega_pixel(8 + 6, y, 14);
-    for (int x = 16; x < 24; ++x) test_chart::ega_pixel(x, 5, x < 19 ? 4 : 9);
+    for (int x = 16; x < 24; ++x) test_chart::ega_pixel(x, 5, x < 19 ? 14 : 9);
     const auto cells = encode();
     EXPECT_EQ(cell(cells, 0, 0).ch, U'\u2801');
     EXPECT_EQ(cell(cells, 0, 0).fg, 2);
     EXPECT_EQ(cell(cells, 0, 1).ch, U'\u28B8');
     EXPECT_EQ(cell(cells, 0, 2).ch, U'\u2812');
-    EXPECT_EQ(cell(cells, 0, 2).fg, 9) << "five pixels of 9 against three of 4";
+    EXPECT_EQ(cell(cells, 0, 2).fg, 9) << "five pixels of 9 against three of 14";
     EXPECT_EQ(cell(cells, 0, 2).bg, 0);
+}
+
+// A cell where pixels of several colours meet: a signal's colour outranks the line colours
+// however few its pixels; among one rank the most pixels win, the lower colour on a tie.
+TEST_F(Braille, SignalColoursComeFirstInACell) {
+    struct Pixels {
+        int colour, count;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pixels> pixels;
+        uint8_t fg;
+        uint16_t colours;
+    };
+    const Case cases[] = {
+        {"a red marker's corner on a blue centre line", {{9, 20}, {4, 5}}, 4, 1u << 4},
+        {"bright red among green", {{2, 30}, {12, 3}}, 12, 1u << 12},
+        {"red and bright red: the more of them", {{4, 6}, {12, 9}, {9, 40}}, 12, 1u << 4 | 1u << 12},
+        {"red over white", {{7, 30}, {4, 2}}, 4, 1u << 4},
+        {"white over magenta and cyan", {{5, 20}, {3, 20}, {7, 1}}, 7, 1u << 7},
+        {"magenta over cyan", {{3, 40}, {5, 4}}, 5, 1u << 5},
+        {"line colours alone: the most common", {{14, 6}, {9, 9}}, 9, 1u << 9 | 1u << 14},
+        {"line colours on a tie: the lower", {{14, 8}, {9, 8}}, 9, 1u << 9 | 1u << 14},
+    };
+    for (const Case& c : cases) {
+        start(pc::Adapter::ega, 16);
+        int next = 0;  // the cell's 112 pixels, one after another
+        for (const Pixels& p : c.pixels)
+            for (int i = 0; i < p.count; ++i, ++next) test_chart::ega_pixel(3 * 8 + next % 8, 2 * 14 + next / 8, p.colour);
+        const auto cells = encode();
+        EXPECT_EQ(cell(cells, 2, 3).fg, c.fg) << c.name;
+        EXPECT_EQ(cell(cells, 2, 3).colours, c.colours) << c.name;
+    }
+}
+
+// The console keeps the colour of the cell before where it may stand for the cell, so that a
+// line crossing another costs no change of colour; never over a signal, nor over drawn text.
+TEST(BrailleRun, ACellKeepsTheColourBeforeOnlyWhereItMayStandForIt) {
+    struct Case {
+        const char* name;
+        console::GraphicsCell cell;
+        uint8_t before, drawn;
+    };
+    const Case cases[] = {
+        {"blank", {U' ', 9, 0, 0, 0}, 2, 2},
+        {"dots of a crossing, one the colour before", {U'\u2812', 9, 0, 0, 1u << 2 | 1u << 9}, 2, 2},
+        {"dots of another colour", {U'\u2812', 9, 0, 0, 1u << 9}, 2, 9},
+        {"a signal among line dots", {U'\u28FF', 4, 0, 0, 1u << 4}, 9, 4},
+        {"drawn text of the colour before", {U'U', 14, 0, 'U', 1u << 14}, 14, 14},
+        {"drawn text of its own colour", {U'U', 14, 0, 'U', 1u << 14}, 9, 14},
+    };
+    for (const Case& c : cases) EXPECT_EQ(console::run_colour(c.cell, c.before), c.drawn) << c.name;
+}
+
+// A whole chart drawn as the program draws one, with points above the UCL and below the LCL:
+// every braille cell that holds a pixel of an out-of-limit point's red is drawn red, in the
+// order the console draws the cells.
+TEST_F(Braille, EveryCellOfAPointOutsideTheLimitsIsRed) {
+    start(pc::Adapter::ega, 16);
+    test_chart::draw_ega_chart();
+    const auto cells = encode();
+    const pc::Picture picture = console::screen_picture(view_);
+    int red_cells = 0, shown_red = 0;
+    uint8_t fg = 7;
+    for (int row = 0; row < view_.rows; ++row)
+        for (int col = 0; col < view_.cols; ++col) {
+            const console::GraphicsCell& c = cell(cells, row, col);
+            fg = console::run_colour(c, fg);
+            bool red = false;
+            for (int y = row * 14; y < row * 14 + 14; ++y)
+                for (int x = col * 8; x < col * 8 + 8; ++x)
+                    red = red || picture.pixels[static_cast<std::size_t>(y * picture.width + x)] == 4;
+            if (!red || c.code != 0) continue;
+            ++red_cells;
+            shown_red += fg == 4;
+            EXPECT_EQ(fg, 4) << "cell " << row << "," << col;
+        }
+    EXPECT_GE(red_cells, 10) << "the chart has points outside its limits";
+    EXPECT_EQ(shown_red, red_cells);
 }
 
 TEST_F(Braille, DrawnCharactersStayTextInTheirCells) {
