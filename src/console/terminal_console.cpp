@@ -269,16 +269,13 @@ void TerminalConsole::start() {
 void TerminalConsole::build_glyphs() {
     for (int code = 0; code < 256; ++code) {
         auto ch = static_cast<wchar_t>(pc::cp437_to_unicode(static_cast<uint8_t>(code)));
-        // Control characters come out as the PC's symbols, so ch is never below a space.
-        std::string bytes = utf8_ || ch < 0x80 ? locale_bytes(ch) : std::string();
-        if (bytes.empty() && !utf8_ && ch >= 0x80) {
-            if (char acs = acs_stand_in(static_cast<uint8_t>(code))) {
-                glyphs_[code] = acs_cell(acs);
-                continue;
-            }
-            bytes = locale_bytes(ch);
+        char acs = utf8_ || ch < 0x80 ? 0 : acs_stand_in(static_cast<uint8_t>(code));
+        if (acs != 0) {
+            glyphs_[code] = acs_cell(acs);
+        } else {
+            const std::string bytes = locale_bytes(ch);
+            glyphs_[code] = term_cell(bytes.empty() ? "?" : bytes, DEFAULT_COLOUR, DEFAULT_COLOUR, 0);
         }
-        glyphs_[code] = term_cell(bytes.empty() ? "?" : bytes, DEFAULT_COLOUR, DEFAULT_COLOUR, 0);
     }
 }
 
