@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,18 @@ TermCaps tmux_caps() {
 TermCaps no_margins_caps() {
     TermCaps caps = tmux_caps();
     caps.auto_margins = false;
+    return caps;
+}
+
+// A terminal of the old colour strings, which number the colours in the PC's order, and of
+// automatic margins that scroll at once when the last cell is written.
+TermCaps old_caps() {
+    TermCaps caps = tmux_caps();
+    caps.setaf.clear();
+    caps.setab.clear();
+    caps.setf = "\x1b[3%p1%dm";
+    caps.setb = "\x1b[4%p1%dm";
+    caps.last_cell_scrolls = true;
     return caps;
 }
 
@@ -164,7 +177,17 @@ const DiffCase DIFF_CASES[] = {
     {"line drawing in and out of the terminal's set", xterm_caps,
      {"        ", "        "}, {"wwwwwwww", "wwwwwwww"}, 'w', 0, 0,
      {"lqk A   ", "        "}, {"qqqwwwww", "wwwwwwww"}, -1, -1, "\x1b(0lqk\x1b[5G\x1b(BA"},
+    {"the old colour strings in the PC's order", old_caps,
+     {"        ", "        "}, {"wwwwwwww", "wwwwwwww"}, 'w', 0, 0,
+     {"R       ", "        "}, {"rwwwwwww", "wwwwwwww"}, -1, -1, "\x1b[34mR"},
+    {"the last cell is left alone where writing it would scroll", old_caps,
+     {"        ", "        "}, {"wwwwwwww", "wwwwwwww"}, 'w', 0, 0,
+     {"        ", "      XY"}, {"wwwwwwww", "wwwwwwww"}, -1, -1, "\x1b[2;7HX"},
 };
+
+void PrintTo(const DiffCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CellDifference : public ::testing::TestWithParam<DiffCase> {};
 
