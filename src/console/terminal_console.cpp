@@ -567,4 +567,6 @@ void TerminalConsole::input_gone(const char* reason) {
     pc::program_abort(2);
 }
 
+extern "C" TerminalConsole* vardek_terminal_make() { return new TerminalConsole(); }
+
 }  // namespace console

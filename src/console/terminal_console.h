@@ -100,4 +100,10 @@ private:
     bool line_open_ = false;   // the last text written straight out did not end a line
 };
 
+// The entry of the terminal plugin library (which alone links ncurses): a terminal console,
+// not yet started. The program owns it from then on.
+extern "C" TerminalConsole* vardek_terminal_make();
+using TerminalMaker = TerminalConsole* (*)();
+constexpr const char* TERMINAL_MAKER_ENTRY = "vardek_terminal_make";
+
 }  // namespace console
