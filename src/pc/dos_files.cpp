@@ -381,9 +381,10 @@ void dos_close_all() {
 
 // --- files replaced whole -----------------------------------------------------------------------
 
-DosFile* dos_open_replacement(const std::string& dos_name) {
-    std::string host_path;
-    if (!host_path_for(dos_name, host_path)) return nullptr;
+namespace {
+
+// A replacement of the file at host_path (see dos_open_replacement).
+DosFile* open_replacement(const std::string& host_path, int drive) {
     struct stat old {};
     const bool old_exists = stat(host_path.c_str(), &old) == 0;
     if (old_exists && !S_ISREG(old.st_mode)) {
@@ -391,13 +392,29 @@ DosFile* dos_open_replacement(const std::string& dos_name) {
         return nullptr;
     }
     const std::string temporary = temporary_path_for(host_path);
-    DosFile* file = open_host(temporary, OpenMode::create, false, drive_of(dos_name));
+    DosFile* file = open_host(temporary, OpenMode::create, false, drive);
     if (!file) return nullptr;
     // The new file keeps the old one's permissions; a failure leaves the default ones.
     if (old_exists) (void)fchmod(file->fd, old.st_mode & 07777);
     file->temporary_path = temporary;
     file->replaced_path = host_path;
     return file;
+}
+
+}  // namespace
+
+DosFile* dos_open_replacement(const std::string& dos_name) {
+    std::string host_path;
+    if (!host_path_for(dos_name, host_path)) return nullptr;
+    return open_replacement(host_path, drive_of(dos_name));
+}
+
+DosFile* dos_open_replacement_host(const std::string& host_path) {
+    if (host_path.empty()) {
+        dos_fail(DOSERR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    return open_replacement(host_path, DEFAULT_DRIVE);
 }
 
 int dos_commit_replacement(DosFile* file) {
