@@ -73,7 +73,7 @@ std::optional<CsvTable> parse_csv(std::string_view text, std::string& error) {
         start = end;
     }
     if (ok) ok = csv_fini(&parser, on_field, on_row, &collector) == 0;
-    if (!ok) error = "line " + std::to_string(collector.line) + ": " + csv_strerror(csv_error(&parser));
+    if (!ok) error = std::string("line ").append(std::to_string(collector.line)).append(": ").append(csv_strerror(csv_error(&parser)));
     csv_free(&parser);
     if (!ok) return std::nullopt;
     if (collector.rows.empty()) {
@@ -103,7 +103,10 @@ std::string csv_field(std::string_view text) {
 
 std::string csv_row(const std::vector<std::string>& fields) {
     std::string out;
-    for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + csv_field(fields[i]);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ',';
+        out += csv_field(fields[i]);
+    }
     return out + "\n";
 }
 
