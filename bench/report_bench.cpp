@@ -1,8 +1,10 @@
 // The analysis core over a full file of 6553 samples (the most a data file holds): Xbar-S
-// limits and points, EWMA, the Nelson rules; and the CSV reading and import of a long-form
-// CSV of 32,765 rows. The floor is one pass summing the same readings.
+// limits and points, EWMA, the Nelson rules; the CSV reading and import of a long-form CSV of
+// 32,765 rows; and the parts of `stats --json` (load, report, JSON) of a file given in
+// VARDEK_REPORT_FILE. The floor is one pass summing the same readings.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -10,6 +12,9 @@
 #include "analysis/run_tests.h"
 #include "report/csv_import.h"
 #include "report/csv_text.h"
+#include "report/data_model.h"
+#include "report/file_report.h"
+#include "report/report_output.h"
 
 namespace {
 
@@ -94,6 +99,26 @@ void BM_ImportLongCsv(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportLongCsv)->Unit(benchmark::kMillisecond);
+
+// The parts of `stats --json` of a full file written by the import (VARDEK_REPORT_FILE).
+void BM_StatsParts(benchmark::State& state) {
+    const char* path = std::getenv("VARDEK_REPORT_FILE");
+    if (!path) {
+        state.SkipWithError("VARDEK_REPORT_FILE names no data file");
+        return;
+    }
+    std::string error;
+    const auto model = report::load_data_file(path, error);
+    const auto r = report::build_report(*model, {}, error);
+    for (auto _ : state) {
+        switch (state.range(0)) {
+            case 0: benchmark::DoNotOptimize(report::load_data_file(path, error)); break;
+            case 1: benchmark::DoNotOptimize(report::build_report(*model, {}, error)); break;
+            default: benchmark::DoNotOptimize(report::json_report(*model, *r)); break;
+        }
+    }
+}
+BENCHMARK(BM_StatsParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
