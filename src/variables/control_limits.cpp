@@ -10,68 +10,16 @@
 #include <iterator>
 #include <vector>
 
+#include "analysis/group_stats.h"
 #include "datafile/sample_io.h"
 #include "ui/messages.h"
-
-const double A2_TABLE[CHART_CONSTANTS] = {0.0,  0.0,  1.88, 1.023, 0.729, 0.577,
-                                          0.483, 0.42, 0.37, 0.34,  0.31};
-const double D4_TABLE[CHART_CONSTANTS] = {0.0, 0.0,  3.27, 2.57, 2.28, 2.11,
-                                          2.0, 1.92, 1.86, 1.82, 1.78};
-const double E2_TABLE[CHART_CONSTANTS] = {0.0,   0.0,   2.66, 1.772, 1.457, 1.29,
-                                          1.184, 1.109, 1.054, 1.01, 0.975};
 
 namespace {
 
 constexpr long DATA_START = VARIABLES_RECORDS_OFFSET;
 
-// 10^decimals; the usual decimals from a table (the same exact values pow gives), since every
-// reading converted goes through it.
-constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-double decimal_scale(const VariablesHeader& header) {
-    const int d = header.decimals;
-    if (d >= 0 && d < static_cast<int>(std::size(POWERS_OF_TEN))) return POWERS_OF_TEN[d];
-    return std::pow(10.0, static_cast<double>(d));
-}
-
-// Ascending, by exchanging every later smaller value into place; the range is last - first.
-void exchange_sort(double* values, int count) {
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if (values[i] > values[j]) std::swap(values[i], values[j]);
-}
-
-// The smallest and the largest of `count` values as the exchange sort leaves them first and
-// last: one pass when no value is NaN (where both are the plain minimum and maximum), else
-// the sort itself, since a NaN stops values from passing it.
-void sorted_extremes(const double* values, int count, double* first, double* last) {
-    double lo = values[0], hi = values[0];
-    bool nan = false;
-    for (int i = 0; i < count; ++i) {
-        const double x = values[i];
-        nan |= std::isnan(x);
-        lo = x < lo ? x : lo;
-        hi = x > hi ? x : hi;
-    }
-    if (nan) {
-        double sorted[MAX_SAMPLE_SIZE];
-        std::copy(values, values + count, sorted);
-        exchange_sort(sorted, count);
-        lo = sorted[0];
-        hi = sorted[count - 1];
-    }
-    *first = lo;
-    *last = hi;
-}
-
-// Mean and range of `count` values; the mean sums them in the order given.
-void mean_and_range(const double* values, int count, double* mean, double* range) {
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i) sum += values[i];
-    double lo = 0.0, hi = 0.0;
-    sorted_extremes(values, count, &lo, &hi);
-    *mean = sum / count;
-    *range = hi - lo;
-}
+using analysis::mean_and_range;
+using analysis::sorted_extremes;
 
 // The chart for individual readings of a file with subgroups plots every reading: its groups
 // add nothing to the means and keep no range.
@@ -129,11 +77,11 @@ void write_summary_lines(ChartLimits& limits, const VariablesHeader& header, int
 }  // namespace
 
 double to_real(double raw, const VariablesHeader& header) {
-    return raw / decimal_scale(header) + header.base;
+    return analysis::to_real(raw, analysis::Coding{header.decimals, header.base});
 }
 
 double range_to_real(double raw, const VariablesHeader& header) {
-    return raw / decimal_scale(header);
+    return analysis::range_to_real(raw, analysis::Coding{header.decimals, header.base});
 }
 
 void chart_number_format(const VariablesHeader& header, int16_t* width, int16_t* precision) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "analysis/chart_constants.h"
 #include "datafile/spc_format.h"
 
 namespace pc { struct DosFile; }
@@ -13,12 +14,6 @@ namespace pc { struct DosFile; }
 constexpr int CHART_INDIVIDUALS = 1, CHART_XBAR_R = 2, CHART_TESTS = 3;
 constexpr int OUTPUT_PRINTER = -1;  // the output code of a printed chart; else a video mode
 
-// Chart constants indexed by the subgroup size, or the moving size for individual readings;
-// entries 0 and 1 are 0.
-constexpr int CHART_CONSTANTS = 11;
-extern const double A2_TABLE[CHART_CONSTANTS];
-extern const double D4_TABLE[CHART_CONSTANTS];
-extern const double E2_TABLE[CHART_CONSTANTS];
 
 constexpr int CHART_LABELS = 9, CHART_LABEL_CHARS = 80;
 constexpr int LABEL_SUMMARY_LINE1 = 7, LABEL_SUMMARY_LINE2 = 8;  // slots of the label table
