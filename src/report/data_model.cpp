@@ -67,8 +67,11 @@ long kind_header_size(int kind) {
 }
 
 bool read_kind(pc::DosFile* file, long length, int kind, DataFileHeaders& headers, std::string& error) {
-    if (load_kind_header(file, kind, headers) == DataFault::none) return true;
-    if (length < KIND_HEADER_OFFSET + kind_header_size(kind))
+    const DataFault fault = load_kind_header(file, kind, headers);
+    if (fault == DataFault::none) return true;
+    if (fault == DataFault::cut_short)
+        error = "truncated (the header counts more samples than the file holds)";
+    else if (length < KIND_HEADER_OFFSET + kind_header_size(kind))
         error = "truncated (its kind header is incomplete)";
     else
         error = "damaged (its kind header describes no records the program can read)";
