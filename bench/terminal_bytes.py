@@ -6,7 +6,7 @@ plays keys one at a time and counts what the program writes after each until it 
 a character typed into a form field, an arrow key in the entry grid, and the Xbar and R chart
 of the piston rings (braille: the chart as a terminal without sixel shows it).
 
-    bench/terminal_bytes.py BUILD_DIR FIXTURE_DIR     (FIXTURE_DIR holds PISTON.spc)
+    bench/terminal_bytes.py BUILD_DIR FIXTURE_DIR     (FIXTURE_DIR holds PISTON.spc and VARDEK.INF)
 """
 import os
 import pty
@@ -26,12 +26,14 @@ KEYS = {
     "DOWN": b"\x1bOB", "UP": b"\x1bOA", "LEFT": b"\x1bOD", "ESC": b"\x1b",
 }
 QUIET = 0.15   # seconds without output that end a key's answer
+CHART_WAIT = 10.0  # seconds the chart may take to compute before its first byte
 
 
 def start(build, fixtures, term, tmux):
     work = tempfile.mkdtemp(prefix="vardek-bytes-")
     shutil.copy(os.path.join(build, "vardek.hlp"), work)
-    shutil.copy(os.path.join(fixtures, "PISTON.spc"), work)
+    for name in ["PISTON.spc", "VARDEK.INF"]:
+        shutil.copy(os.path.join(fixtures, name), work)
     env = {"PATH": "/usr/bin:/bin", "TERM": term, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
            "VARDEK_CLOCK": "1989-03-14 08:00:00", "HOME": work}
     if tmux:
@@ -44,10 +46,10 @@ def start(build, fixtures, term, tmux):
     return pid, fd, work
 
 
-def drain(fd):
+def drain(fd, first_wait=QUIET):
     total = 0
     while True:
-        ready, _, _ = select.select([fd], [], [], QUIET)
+        ready, _, _ = select.select([fd], [], [], QUIET if total else first_wait)
         if not ready:
             return total
         try:
@@ -59,9 +61,9 @@ def drain(fd):
         total += len(data)
 
 
-def press(fd, key):
+def press(fd, key, first_wait=QUIET):
     os.write(fd, KEYS.get(key, key.encode()))
-    return drain(fd)
+    return drain(fd, first_wait)
 
 
 def session(build, fixtures, term, tmux):
@@ -82,11 +84,10 @@ def session(build, fixtures, term, tmux):
         press(fd, "n")
         arrows = [press(fd, k) for k in ["RIGHT", "RIGHT", "LEFT", "LEFT", "RIGHT", "LEFT"]]
         results["arrow key in the entry grid (median of 6)"] = sorted(arrows)[len(arrows) // 2]
-        for key in ["ESC", "ESC", "F10"]:
+        # Back to the main menu, then the chart from the data analysis menu.
+        for key in ["ESC", "ESC", "F3", "F2", *"PISTON", "ENTER", "PGDN"]:
             press(fd, key)
-        for key in ["F3", "F2", *"PISTON", "ENTER", "PGDN"]:
-            press(fd, key)
-        results["Xbar and R chart, whole frame"] = press(fd, "y")
+        results["Xbar and R chart, whole frame"] = press(fd, "y", CHART_WAIT)
     finally:
         os.kill(pid, signal.SIGKILL)
         os.waitpid(pid, 0)

@@ -6,7 +6,8 @@ set -eu
 # libclang-rt-14-dev holds libFuzzer's runtime, for the fuzz harnesses of `make fuzz`.
 packages=(g++ clang cmake make pkg-config gzip libncurses-dev libpng-dev libsdl2-dev libsixel-dev
           libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux tmux locales
-          libcairo2-dev fonts-dejavu-core poppler-utils libclang-rt-14-dev "$@")
+          libcairo2-dev fonts-dejavu-core poppler-utils libclang-rt-14-dev
+          libboost-math-dev nlohmann-json3-dev libcsv-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

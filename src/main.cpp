@@ -22,7 +22,8 @@
 namespace {
 
 // Kept for the whole run: the process ends through std::exit with the console still attached.
-std::unique_ptr<console::TerminalConsole> g_terminal;
+console::TerminalConsole* g_terminal = nullptr;
+std::unique_ptr<pc::Display> g_terminal_owner;
 std::unique_ptr<console::ScriptConsole> g_script;
 console::WindowConsole* g_window = nullptr;
 std::unique_ptr<pc::Display> g_window_owner;
@@ -88,7 +89,12 @@ void make_window_console() {
 void make_terminal_console(bool asked_for) {
     if (!asked_for && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
         fail("no terminal; set VARDEK_CONSOLE=script to run a key script");
-    g_terminal = std::make_unique<console::TerminalConsole>();
+    std::string error;
+    auto make = reinterpret_cast<console::TerminalMaker>(
+        pc::plugin_symbol(pc::Plugin::terminal, console::TERMINAL_MAKER_ENTRY, error));
+    if (make == nullptr) fail("the terminal console cannot be loaded: " + error);
+    g_terminal = make();
+    g_terminal_owner.reset(g_terminal);
 }
 
 }  // namespace
@@ -123,7 +129,7 @@ int main(int argc, char**) {
     } else if (g_window) {
         pc::attach_console(g_window, g_window);
     } else {
-        pc::attach_console(g_terminal.get(), g_terminal.get());
+        pc::attach_console(g_terminal, g_terminal);
     }
     start_up();
 }

@@ -14,6 +14,7 @@
 #include "attributes/pareto_gather.h"
 #include "datafile/block_io.h"
 #include "datafile/data_file_names.h"
+#include "datafile/file_lock.h"
 #include "values/job_codes.h"
 #include "datafile/file_replace.h"
 #include "datafile/sample_io.h"
@@ -77,6 +78,7 @@ struct ParetoVisit {
     int table_source = SOURCE_KEYBOARD;  // the source the table on the screen was drawn for
     DateValue gathered_start{}, gathered_end{};  // the range the gathered counts belong to
     Window frame{};
+    DataFileLock lock{};  // the Pareto file held against other programs while the job runs
 };
 
 void move_to(int row, int col) { cursor_ctl(row, col, CUR_SET); }
@@ -372,6 +374,12 @@ bool open_pareto_file(ParetoVisit& visit) {
     return true;
 }
 
+// The Pareto file held for writing while the job runs; a new one once it exists. false after
+// the message naming it.
+bool lock_pareto_file(ParetoVisit& visit) {
+    return visit.created || lock_data_file(visit.file, current_file_stem(), LOCK_WRITER, visit.lock);
+}
+
 // The header and block of the file, or the new-file values: false after the message.
 bool load_pareto_file(ParetoVisit& visit) {
     if (visit.created) {
@@ -518,7 +526,7 @@ int run_pareto(int output) {
     pc::dos_clear_critical_error();
     ask(ASK_FILE);
     if (open_pareto_file(visit)) {
-        if (!load_pareto_file(visit)) {
+        if (!lock_pareto_file(visit) || !load_pareto_file(visit)) {
             abandon(visit);
         } else {
             set_cursor_shape(CURSOR_HALF);
@@ -530,13 +538,21 @@ int run_pareto(int output) {
                 // F10 saves the set-up, PgDn saves it and charts; the chart runs even when
                 // the save failed.
                 const bool saved = save_pareto_file(visit) == 0;
-                if (command == CMD_CHART) pareto_chart(visit.file, visit.block, output);
+                if (saved && visit.created) {
+                    visit.created = false;
+                    if (!lock_pareto_file(visit)) {
+                        pc::dos_close(visit.file);
+                        visit.file = nullptr;
+                    }
+                }
+                if (command == CMD_CHART && visit.file) pareto_chart(visit.file, visit.block, output);
                 // A failing close may have lost what was written in place.
                 if (visit.file && pc::dos_close(visit.file) != 0 && saved) show_error(ERR_WRITE);
                 visit.file = nullptr;
             }
         }
     }
+    release_data_file(visit.lock);
     set_cursor_shape(CURSOR_HIDDEN);
     restore_screen_settings(screen_settings);
     return 1;

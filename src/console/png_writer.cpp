@@ -40,4 +40,8 @@ bool write_png(const std::string& path, const pc::Picture& picture, std::string&
     return write_png(path, to_frame(picture), error);
 }
 
+extern "C" bool vardek_write_png(const std::string* path, const Frame* frame, std::string* error) {
+    return write_png(*path, *frame, *error);
+}
+
 }  // namespace console

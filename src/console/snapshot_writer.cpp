@@ -1,12 +1,22 @@
 // The snapshot writer: text snapshots through pc::format_snapshot, pictures through the PNG
-// writer, both numbered from 1 for the run.
+// writer of the png plugin, both numbered from 1 for the run.
 
 #include "console/snapshot_writer.h"
 
 #include "console/png_writer.h"
+#include "pc/plugins.h"
 #include "pc/video.h"
 
 namespace console {
+
+bool write_png_through_plugin(const std::string& path, const Frame& frame, std::string& error) {
+    auto write = reinterpret_cast<PngFrameWriter>(pc::plugin_symbol(pc::Plugin::png, PNG_WRITER_ENTRY, error));
+    if (write == nullptr) {
+        error = "cannot write '" + path + "': " + error;
+        return false;
+    }
+    return write(&path, &frame, &error);
+}
 
 bool SnapshotWriter::open(std::string& error) {
     if (settings_.screen_file.empty()) return true;
@@ -32,7 +42,7 @@ void SnapshotWriter::take(const std::function<Frame()>& picture) {
         std::string path =
             settings_.png_directory + "/snapshot-" + std::to_string(snapshots_) + ".png";
         std::string error;
-        if (!write_png(path, picture(), error)) std::fprintf(stderr, "vardek: %s\n", error.c_str());
+        if (!write_png_through_plugin(path, picture(), error)) std::fprintf(stderr, "vardek: %s\n", error.c_str());
     }
 }
 

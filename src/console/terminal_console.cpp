@@ -66,7 +66,24 @@ constexpr int DEFAULT_ESCAPE_DELAY_MS = 25;
 constexpr int READ_ERRORS_BEFORE_GIVING_UP = 100;
 constexpr int DEVICE_ATTRIBUTES_TIMEOUT_MS = 100;
 // Shown for a braille cell when the locale cannot show braille.
-constexpr wchar_t DOTS_STAND_IN = L'.';
+constexpr char DOTS_STAND_IN[] = ".";
+
+// The characters curses shows for the line-drawing set where the terminal has none.
+constexpr AcsStandIn ACS_ASCII[] = {
+    {'x', '|'}, {'q', '-'}, {'l', '+'}, {'k', '+'}, {'m', '+'}, {'j', '+'}, {'t', '+'},
+    {'u', '+'}, {'w', '+'}, {'v', '+'}, {'n', '+'}, {'a', ':'}, {'0', '#'}, {'f', '\''},
+    {'g', '#'}, {'y', '<'}, {'z', '>'}, {'{', '*'}, {'}', 'f'}, {'`', '+'}, {'~', 'o'},
+    {'-', '^'}, {'.', 'v'}, {'+', '>'}, {',', '<'},
+};
+
+// curses attributes of a cell style to the cell difference's.
+struct AttrBit {
+    unsigned long curses;
+    uint8_t cell;
+};
+const AttrBit ATTR_BITS[] = {
+    {A_BOLD, CELL_BOLD}, {A_BLINK, CELL_BLINK}, {A_UNDERLINE, CELL_UNDERLINE}, {A_REVERSE, CELL_REVERSE},
+};
 
 char acs_stand_in(uint8_t code) {
     for (const AcsStandIn& s : ACS_STAND_INS)
@@ -74,21 +91,12 @@ char acs_stand_in(uint8_t code) {
     return 0;
 }
 
-bool locale_can_show(wchar_t ch) {
+// The character in the locale's encoding; empty when the locale cannot show it.
+std::string locale_bytes(wchar_t ch) {
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
-    return std::wcrtomb(bytes, ch, &state) != static_cast<std::size_t>(-1);
-}
-
-void put_cell(WINDOW* win, int row, int col, wchar_t wide, char acs, attr_t attrs, short pair) {
-    if (acs != 0) {
-        mvwaddch(win, row, col, NCURSES_ACS(acs) | attrs | COLOR_PAIR(pair));
-    } else {
-        wchar_t text[2] = {wide, L'\0'};
-        cchar_t cc;
-        setcchar(&cc, text, attrs, pair, nullptr);
-        mvwadd_wch(win, row, col, &cc);
-    }
+    const std::size_t length = std::wcrtomb(bytes, ch, &state);
+    return length == static_cast<std::size_t>(-1) ? std::string() : std::string(bytes, length);
 }
 
 bool reply_complete(const std::string& reply) {
@@ -100,6 +108,44 @@ bool reply_complete(const std::string& reply) {
 const char* terminfo_string(const char* name) {
     const char* value = tigetstr(name);
     return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+std::string terminfo_text(const char* name) {
+    const char* value = terminfo_string(name);
+    return value != nullptr ? value : "";
+}
+
+// The line-drawing character with letter `acs`: the terminal's own through its acsc map, else
+// the plain character curses would show.
+TermCell acs_cell(char acs) {
+    const std::string map = terminfo_text("acsc");
+    for (std::size_t i = 0; i + 1 < map.size(); i += 2)
+        if (map[i] == acs) return term_cell(std::string(1, map[i + 1]), DEFAULT_COLOUR, DEFAULT_COLOUR, 0, true);
+    for (const AcsStandIn& s : ACS_ASCII)
+        if (s.code == static_cast<uint8_t>(acs)) return term_cell(std::string(1, s.acs), DEFAULT_COLOUR, DEFAULT_COLOUR, 0);
+    return term_cell("?", DEFAULT_COLOUR, DEFAULT_COLOUR, 0);
+}
+
+// The strings of the loaded terminal description the screen is written with.
+TermCaps terminal_caps() {
+    TermCaps caps;
+    struct Named {
+        const char* name;
+        std::string TermCaps::*cap;
+    };
+    static const Named NAMES[] = {
+        {"cup", &TermCaps::cup},     {"hpa", &TermCaps::hpa},     {"cuf", &TermCaps::cuf},
+        {"sgr0", &TermCaps::sgr0},   {"op", &TermCaps::op},       {"setaf", &TermCaps::setaf},
+        {"setab", &TermCaps::setab}, {"setf", &TermCaps::setf},   {"setb", &TermCaps::setb},
+        {"bold", &TermCaps::bold},   {"blink", &TermCaps::blink}, {"rev", &TermCaps::rev},
+        {"smul", &TermCaps::smul},   {"smacs", &TermCaps::smacs}, {"rmacs", &TermCaps::rmacs},
+        {"el", &TermCaps::el},       {"ech", &TermCaps::ech},     {"clear", &TermCaps::clear},
+    };
+    for (const Named& n : NAMES) caps.*n.cap = terminfo_text(n.name);
+    caps.bce = tigetflag("bce") > 0;
+    caps.auto_margins = tigetflag("am") > 0;
+    caps.last_cell_scrolls = caps.auto_margins && tigetflag("xenl") <= 0;
+    return caps;
 }
 
 // Asks the terminal for its primary device attributes, before curses reads the input (where
@@ -169,8 +215,10 @@ void sixel_size(std::FILE* out, const pc::ScreenView& view, int picture_width, i
 }  // namespace
 
 TerminalConsole::~TerminalConsole() {
-    if (graphics_ != nullptr) delwin(graphics_);
-    if (started_) endwin();
+    if (started_) {
+        hand_to_curses();
+        endwin();
+    }
     if (screen_ != nullptr) delscreen(screen_);
 }
 
@@ -210,34 +258,59 @@ void TerminalConsole::start() {
         else if (COLORS >= 8 && COLOR_PAIRS > 8)
             colours_ = 8;
     }
+    caps_ = terminal_caps();
     build_glyphs();
+    // curses clears the screen at its first refresh, and would do it at the first key read;
+    // from here on the console writes the cells and curses' own screen stays untouched.
+    refresh();
+    terminal_.forget(LINES, COLS);
 }
 
 void TerminalConsole::build_glyphs() {
     for (int code = 0; code < 256; ++code) {
-        Glyph& g = glyphs_[code];
         auto ch = static_cast<wchar_t>(pc::cp437_to_unicode(static_cast<uint8_t>(code)));
-        if (utf8_ || ch < 0x80) {
-            g.wide = ch;
-        } else if (char acs = acs_stand_in(static_cast<uint8_t>(code))) {
-            g.acs = acs;
+        char acs = utf8_ || ch < 0x80 ? 0 : acs_stand_in(static_cast<uint8_t>(code));
+        if (acs != 0) {
+            glyphs_[code] = acs_cell(acs);
         } else {
-            g.wide = locale_can_show(ch) ? ch : L'?';
+            const std::string bytes = locale_bytes(ch);
+            glyphs_[code] = term_cell(bytes.empty() ? "?" : bytes, DEFAULT_COLOUR, DEFAULT_COLOUR, 0);
         }
     }
 }
 
-short TerminalConsole::pair_for(int fg, int bg) {
-    if (colours_ == 0) return 0;
-    short& pair = pairs_[fg][bg];
-    if (pair == 0) {
-        // Pairs are made as colour combinations appear, so that a terminal with few pairs
-        // still has one for each combination a screen uses.
-        if (next_pair_ >= COLOR_PAIRS) return pairs_[7][0] != 0 ? pairs_[7][0] : 1;
-        init_pair(next_pair_, static_cast<short>(fg), static_cast<short>(bg));
-        pair = next_pair_++;
+TermCell TerminalConsole::styled(const TermCell& glyph, const CellStyle& style) const {
+    TermCell cell = glyph;
+    if (colours_ != 0) {
+        cell.fg = static_cast<int8_t>(style.fg);
+        cell.bg = static_cast<int8_t>(style.bg);
     }
-    return pair;
+    cell.attrs = 0;
+    for (const AttrBit& bit : ATTR_BITS)
+        if (style.attrs & bit.curses) cell.attrs |= bit.cell;
+    return cell;
+}
+
+TermCell TerminalConsole::blank_cell() const {
+    // As curses' blank of colour pair 0: grey on black, or the terminal's own without colours.
+    return styled(glyphs_[' '], CellStyle{});
+}
+
+void TerminalConsole::write_out(const std::string& bytes) {
+    if (bytes.empty()) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), options_.out);
+    std::fflush(options_.out);
+}
+
+void TerminalConsole::send(const std::vector<TermCell>& wanted, int cursor_row, int cursor_col) {
+    if (terminal_.rows != LINES || terminal_.cols != COLS) terminal_.forget(LINES, COLS);
+    write_out(cell_difference(terminal_, wanted, cursor_row, cursor_col, caps_));
+}
+
+void TerminalConsole::hand_to_curses() {
+    // curses believes the attributes normal and the cursor at stdscr's, which never moves from
+    // the top left corner.
+    write_out(normal_pen(terminal_, caps_) + cursor_to(terminal_, 0, 0, caps_));
 }
 
 void TerminalConsole::set_cursor_visibility(int visibility) {
@@ -247,17 +320,14 @@ void TerminalConsole::set_cursor_visibility(int visibility) {
 }
 
 void TerminalConsole::draw_notice(int rows, int cols) {
-    erase();
     char text[96];
     std::snprintf(text, sizeof text, "Please enlarge the terminal to %d x %d (it is %d x %d).",
                   cols, rows, COLS, LINES);
-    attr_t attrs = colours_ != 0 ? COLOR_PAIR(pair_for(7, 0)) : A_NORMAL;
-    attron(attrs);
-    mvaddnstr(0, 0, text, COLS);
-    attroff(attrs);
+    std::vector<TermCell> wanted(static_cast<std::size_t>(LINES * COLS), blank_cell());
+    for (int col = 0; col < COLS && text[col] != '\0'; ++col)
+        wanted[static_cast<std::size_t>(col)] = styled(glyphs_[static_cast<uint8_t>(text[col])], CellStyle{});
     set_cursor_visibility(0);
-    drawn_rows_ = drawn_cols_ = 0;
-    refresh();
+    send(wanted);
 }
 
 void TerminalConsole::draw() {
@@ -277,16 +347,14 @@ void TerminalConsole::draw() {
         return;
     }
     leave_graphics();
-    if (view.rows != drawn_rows_ || view.cols != drawn_cols_) erase();
-    drawn_rows_ = view.rows;
-    drawn_cols_ = view.cols;
 
+    // Beyond the screen, a larger terminal shows blanks.
+    std::vector<TermCell> wanted(static_cast<std::size_t>(LINES * COLS), blank_cell());
     for (int row = 0; row < view.rows; ++row) {
         for (int col = 0; col < view.cols; ++col) {
             std::size_t cell = static_cast<std::size_t>(row * view.cols + col);
             CellStyle style = cell_style(view.attrs[cell], view.monochrome, colours_);
-            const Glyph& glyph = glyphs_[style.blank ? ' ' : view.chars[cell]];
-            put_cell(stdscr, row, col, glyph.wide, glyph.acs, style.attrs, pair_for(style.fg, style.bg));
+            wanted[static_cast<std::size_t>(row * COLS + col)] = styled(glyphs_[style.blank ? ' ' : view.chars[cell]], style);
         }
     }
 
@@ -295,27 +363,20 @@ void TerminalConsole::draw() {
         view.cursor_col < 0 || view.cursor_col >= view.cols)
         shape = 0;
     set_cursor_visibility(CURSOR_VISIBILITY[shape]);
-    if (shape != 0) move(view.cursor_row, view.cursor_col);
-    refresh();
+    if (shape != 0) {
+        send(wanted, view.cursor_row, view.cursor_col);
+    } else {
+        send(wanted);
+    }
 }
 
-// The braille screen is a window of its own over stdscr: leaving it is touching stdscr.
+// Braille cells and their text labels are cells like the text screen's: the difference from
+// the screen before is sent.
 void TerminalConsole::draw_braille(const pc::ScreenView& view) {
-    if (graphics_ != nullptr && (getmaxy(graphics_) != LINES || getmaxx(graphics_) != COLS)) {
-        delwin(graphics_);
-        graphics_ = nullptr;
-    }
-    if (graphics_ == nullptr) {
-        graphics_ = newwin(LINES, COLS, 0, 0);
-        if (graphics_ == nullptr) input_gone("cannot make the graphics window");
-        shown_ = Shown::text;
-    }
-    if (shown_ != Shown::braille) {
-        werase(graphics_);
-        touchwin(graphics_);
-        shown_ = Shown::braille;
-    }
+    if (shown_ == Shown::sixel) leave_graphics();
+    shown_ = Shown::braille;
     const std::vector<GraphicsCell> cells = braille_cells(screen_picture(view), view);
+    std::vector<TermCell> wanted(static_cast<std::size_t>(LINES * COLS), blank_cell());
     uint8_t fg = 7;
     for (int row = 0; row < view.rows; ++row)
         for (int col = 0; col < view.cols; ++col) {
@@ -323,16 +384,19 @@ void TerminalConsole::draw_braille(const pc::ScreenView& view) {
             fg = run_colour(cell, fg);
             CellStyle style = cell_style(static_cast<uint8_t>((cell.bg & 7) << 4 | fg), false, colours_);
             if (colours_ >= 16) style.bg = pc_to_ansi(cell.bg);
-            Glyph glyph = glyphs_[cell.code];
-            if (cell.code == 0 && cell.ch != U' ') glyph = {utf8_ ? static_cast<wchar_t>(cell.ch) : DOTS_STAND_IN, 0};
-            put_cell(graphics_, row, col, glyph.wide, glyph.acs, style.attrs, pair_for(style.fg, style.bg));
+            TermCell glyph = glyphs_[cell.code];
+            if (cell.code == 0 && cell.ch != U' ') {
+                const std::string dots = utf8_ ? locale_bytes(static_cast<wchar_t>(cell.ch)) : std::string();
+                glyph = term_cell(dots.empty() ? DOTS_STAND_IN : dots, DEFAULT_COLOUR, DEFAULT_COLOUR, 0);
+            }
+            wanted[static_cast<std::size_t>(row * COLS + col)] = styled(glyph, style);
         }
     set_cursor_visibility(0);
-    wrefresh(graphics_);
+    send(wanted);
 }
 
-// A sixel picture goes straight to the terminal over a screen curses knows to be blank; the
-// cursor is saved and restored around it so that curses' idea of it stays true.
+// A sixel picture goes straight to the terminal over a blank screen; the cursor is saved and
+// restored around it so that the console's idea of it stays true.
 void TerminalConsole::draw_sixel() {
     const pc::ScreenView view = pc::read_screen_view();
     const pc::Picture shown = screen_picture(view);
@@ -340,10 +404,8 @@ void TerminalConsole::draw_sixel() {
     sixel_size(options_.out, view, shown.width, width, height);
     pc::Picture picture = scale_picture(shown, width, height);
     if (shown_ != Shown::sixel) {
-        if (shown_ == Shown::braille) touchwin(stdscr);
-        erase();
         set_cursor_visibility(0);
-        refresh();
+        send(std::vector<TermCell>(static_cast<std::size_t>(LINES * COLS), blank_cell()));
         sixel_pixels_.clear();
         shown_ = Shown::sixel;
     }
@@ -364,18 +426,19 @@ void TerminalConsole::draw_sixel() {
 }
 
 void TerminalConsole::leave_graphics() {
-    switch (shown_) {
-        case Shown::text: return;
-        case Shown::braille: touchwin(stdscr); break;
-        // Without clearok curses would leave the picture standing where it writes nothing.
-        case Shown::sixel: clearok(curscr, TRUE); break;
-    }
+    // The picture stands where no cell is written again: a clear takes it away.
+    if (shown_ == Shown::sixel) write_out(clear_screen(terminal_, caps_));
     shown_ = Shown::text;
 }
 
 void TerminalConsole::repaint() {
     start();
+    // After a resize curses has its own screen to settle (it would at the next key read); it
+    // clears the terminal, and every cell is written again.
+    hand_to_curses();
     clearok(curscr, TRUE);
+    refresh();
+    terminal_.forget(LINES, COLS);
     if (shown_ == Shown::sixel) shown_ = Shown::text;  // the picture is sent again
     draw();
 }
@@ -476,6 +539,7 @@ void TerminalConsole::finish(int) {
         std::fflush(options_.out);
         return;
     }
+    hand_to_curses();
     endwin();
     started_ = false;
 
@@ -496,10 +560,13 @@ void TerminalConsole::check_end_signal() {
 }
 
 void TerminalConsole::input_gone(const char* reason) {
+    hand_to_curses();
     endwin();
     started_ = false;
     std::fprintf(stderr, "vardek: %s\n", reason);
     pc::program_abort(2);
 }
+
+extern "C" TerminalConsole* vardek_terminal_make() { return new TerminalConsole(); }
 
 }  // namespace console

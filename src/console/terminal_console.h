@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "console/cell_difference.h"
 #include "console/key_decoder.h"
+#include "console/terminal_style.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 
-// curses' WINDOW and SCREEN, without its macros in every file that includes this one.
-struct _win_st;
+// curses' SCREEN, without its macros in every file that includes this one.
 struct screen;
 
 namespace console {
@@ -49,10 +50,6 @@ public:
     void repaint();
 
 private:
-    struct Glyph {
-        wchar_t wide = L' ';
-        char acs = 0;  // nonzero: the terminal's line-drawing character with this letter
-    };
     enum class Shown { text, braille, sixel };
 
     void start();
@@ -64,7 +61,15 @@ private:
     // Hands the screen back to the text cells after a graphics screen.
     void leave_graphics();
     void set_cursor_visibility(int visibility);
-    short pair_for(int fg, int bg);
+    // A cell of `glyph` in the colours and attributes of `style`, as this terminal shows them.
+    TermCell styled(const TermCell& glyph, const CellStyle& style) const;
+    // A blank of the screen's own background, where nothing is drawn.
+    TermCell blank_cell() const;
+    // Sends the terminal the difference to `wanted` (LINES x COLS cells) and the cursor.
+    void send(const std::vector<TermCell>& wanted, int cursor_row = -1, int cursor_col = -1);
+    void write_out(const std::string& bytes);
+    // Leaves the terminal as curses believes it to be, before curses itself writes to it.
+    void hand_to_curses();
     // Reads one input code within `timeout_ms` (-1: wait) and hands it on; false when none came.
     bool read_input(int timeout_ms);
     // The first decoded key, ringing the bell for characters that cannot be typed.
@@ -80,13 +85,13 @@ private:
     int colours_ = 0;          // 16, 8 or 0 (no colour)
     int escape_delay_ms_ = 25;
     ::screen* screen_ = nullptr;
-    _win_st* graphics_ = nullptr;  // the braille screen, over stdscr
+    // curses decodes keys, loads the terminal description and sets the terminal up and back;
+    // the screen's cells are written by the console, which keeps its own record of them.
+    TermCaps caps_;
+    TermScreen terminal_;
     Shown shown_ = Shown::text;
     std::vector<uint8_t> sixel_pixels_;  // of the picture last sent as sixel
-    std::array<Glyph, 256> glyphs_{};
-    std::array<std::array<short, 16>, 16> pairs_{};  // [ANSI fg][ANSI bg]; 0 = not made yet
-    short next_pair_ = 1;
-    int drawn_rows_ = 0, drawn_cols_ = 0;  // of the last full draw; 0 after a notice
+    std::array<TermCell, 256> glyphs_{};  // code page 437 in the terminal's characters
     bool too_small_ = false;  // the last draw showed the notice: keys are not delivered
     int cursor_visibility_ = -1;
     int read_errors_ = 0;
@@ -94,5 +99,11 @@ private:
     std::string kept_stdout_;  // written while the screen is in use, printed after it
     bool line_open_ = false;   // the last text written straight out did not end a line
 };
+
+// The entry of the terminal plugin library (which alone links ncurses): a terminal console,
+// not yet started. The program owns it from then on.
+extern "C" TerminalConsole* vardek_terminal_make();
+using TerminalMaker = TerminalConsole* (*)();
+constexpr const char* TERMINAL_MAKER_ENTRY = "vardek_terminal_make";
 
 }  // namespace console

@@ -69,6 +69,8 @@ void dos_close_all();
 // file (if any) is untouched; when the commit fails, and on dos_discard_replacement, the
 // temporary file is removed. nullptr or -1 with the error code set.
 DosFile* dos_open_replacement(const std::string& dos_name);
+// The same for a host path (a command's output named on its command line).
+DosFile* dos_open_replacement_host(const std::string& host_path);
 int dos_commit_replacement(DosFile* file);
 // The replacement of an open file's whole contents (the file's own name, links followed): once
 // committed, `file` reads and writes the new file in the old one's place; until then, and when

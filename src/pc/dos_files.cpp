@@ -495,6 +495,14 @@ DosFile* dos_open_replacement_of(DosFile* file) {
     return replacement;
 }
 
+DosFile* dos_open_replacement_host(const std::string& host_path) {
+    if (host_path.empty()) {
+        dos_fail(DOSERR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    return open_replacement_at(followed_path(host_path), DEFAULT_DRIVE);
+}
+
 int dos_commit_replacement(DosFile* file) {
     assert(is_open(file) && !file->temporary_path.empty());
     const std::string temporary = file->temporary_path, replaced = file->replaced_path;

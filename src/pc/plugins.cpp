@@ -27,8 +27,10 @@ struct PluginLibrary {
 };
 
 constexpr PluginLibrary PLUGIN_LIBRARIES[] = {
+    {Plugin::terminal, "vardek-terminal.so"},
     {Plugin::window, "vardek-window.so"},
     {Plugin::sixel, "vardek-sixel.so"},
+    {Plugin::png, "vardek-png.so"},
     {Plugin::pdf, "vardek-pdf.so"},
 };
 

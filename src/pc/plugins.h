@@ -1,14 +1,14 @@
-// The optional parts of the program, each in a library of its own beside the program (the
-// window console with SDL2, sixel pictures with libsixel, the virtual printer's PDF with
-// cairo), opened the first time a run uses one, so that a run of the terminal or script
-// console loads none of their libraries.
+// The parts of the program that need a large library, each in a library of its own beside the
+// program (the terminal console with ncurses, the window console with SDL2, sixel pictures with
+// libsixel, PNG snapshots with libpng, the virtual printer's PDF with cairo), opened the first
+// time a run uses one, so that a run loads only the libraries of what it does.
 #pragma once
 
 #include <string>
 
 namespace pc {
 
-enum class Plugin { window, sixel, pdf };
+enum class Plugin { terminal, window, sixel, png, pdf };
 
 // The entry point `symbol` of `plugin`, its library opened on first use; null, with the reason
 // in `error`, when the library is missing or does not load.

@@ -1,45 +1,11 @@
-// The settings record: the exact image of VARDEK.INF, its codec, reading and writing it, and
-// the built-in default colours.
+// The settings of the run: g_settings, read from VARDEK.INF and written back, and the built-in
+// default colours; the record and its codec are settings_format.h's.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
-struct ColourTriple {
-    int16_t text_fg;   // 0-15, 16-31 blinking
-    int16_t text_bg;   // 0-7
-    int16_t frame_fg;  // frame and help line colour
-};
-
-constexpr int COL_DATA_ENTRY = 0, COL_HELP = 1, COL_DIRECTORY = 2, COL_FILE_INFO = 3,
-              COL_NOTES = 4;
-constexpr int SCREEN_NONE = 0, SCREEN_CGA_MEDIUM = 1, SCREEN_CGA_LOW = 2,
-              SCREEN_BW_COMPOSITE = 3, SCREEN_EGA = 4;
-
-struct Settings {
-    char file_name[11];
-    int16_t screen_type;
-    int16_t gfx_printer;
-    ColourTriple colours[5];
-    int16_t reserved[3];     // carried through unchanged
-    int16_t hercules;
-    char data_path[31];
-    char company[4][80];
-    char header_labels[6][11];
-};
-
-constexpr int SETTINGS_SIZE = 470;
-using SettingsBytes = std::array<uint8_t, SETTINGS_SIZE>;
-
-SettingsBytes encode_settings(const Settings& settings);
-Settings decode_settings(const SettingsBytes& bytes);
-// The record a new VARDEK.INF starts with: screen type 4 and its colours, graphics printer 4,
-// six header labels, empty path and company.
-Settings default_settings();
+#include "shell/settings_format.h"
 
 extern Settings g_settings;
 
-constexpr const char* SETTINGS_FILE = "VARDEK.INF";
 
 int read_settings();
 int write_settings();

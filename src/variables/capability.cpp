@@ -13,9 +13,6 @@
 #include "ui/messages.h"
 #include "ui/screen.h"
 
-const double D2_TABLE[D2_SIZES] = {0.0,   0.0,   1.128, 1.693, 2.059, 2.326,
-                                   2.534, 2.704, 2.847, 2.97,  3.078};
-
 namespace {
 
 constexpr double UNDEFINED = std::numeric_limits<double>::quiet_NaN();

@@ -10,15 +10,12 @@
 #include <span>
 #include <string>
 
+#include "analysis/chart_constants.h"
 #include "datafile/spc_format.h"
 
 // The "SIGMA SOURCE" choice of the process study's set-up.
 constexpr int SIGMA_FROM_INDIVIDUALS = 1, SIGMA_FROM_CHART = 2;
 
-// d2, the mean range of a sample of k normal readings in sigmas, indexed by the sample size or
-// moving size k; entries 0 and 1 are 0.
-constexpr int D2_SIZES = 11;
-extern const double D2_TABLE[D2_SIZES];
 
 // A statistic that the readings do not define (too few of them, a sigma of zero) is NaN here
 // and is shown as a row of '-' on the statistics page.

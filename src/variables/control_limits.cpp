@@ -10,53 +10,20 @@
 #include <iterator>
 #include <vector>
 
+#include "analysis/group_stats.h"
 #include "datafile/sample_io.h"
 #include "ui/messages.h"
-
-const double A2_TABLE[CHART_CONSTANTS] = {0.0,  0.0,  1.88, 1.023, 0.729, 0.577,
-                                          0.483, 0.42, 0.37, 0.34,  0.31};
-const double D4_TABLE[CHART_CONSTANTS] = {0.0, 0.0,  3.27, 2.57, 2.28, 2.11,
-                                          2.0, 1.92, 1.86, 1.82, 1.78};
-const double E2_TABLE[CHART_CONSTANTS] = {0.0,   0.0,   2.66, 1.772, 1.457, 1.29,
-                                          1.184, 1.109, 1.054, 1.01, 0.975};
 
 namespace {
 
 constexpr long DATA_START = VARIABLES_RECORDS_OFFSET;
 
-// Ascending, by exchanging every later smaller value into place; the range is last - first.
-void exchange_sort(double* values, int count) {
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if (values[i] > values[j]) std::swap(values[i], values[j]);
-}
+using analysis::sorted_extremes;
 
-// The smallest and the largest of `count` values as the exchange sort leaves them first and
-// last: one pass when no value is NaN (where both are the plain minimum and maximum), else
-// the sort itself, since a NaN stops values from passing it.
-void sorted_extremes(const double* values, int count, double* first, double* last) {
-    double lo = values[0], hi = values[0];
-    bool nan = false;
-    for (int i = 0; i < count; ++i) {
-        const double x = values[i];
-        nan |= std::isnan(x);
-        lo = x < lo ? x : lo;
-        hi = x > hi ? x : hi;
-    }
-    if (nan) {
-        double sorted[MAX_SAMPLE_SIZE];
-        std::copy(values, values + count, sorted);
-        exchange_sort(sorted, count);
-        lo = sorted[0];
-        hi = sorted[count - 1];
-    }
-    *first = lo;
-    *last = hi;
-}
-
-// Mean and range of `count` values; the mean sums them in the order given. One pass takes the
-// sum and the extremes together; a NaN among the values makes the sum NaN, and the extremes are
-// then taken as the exchange sort leaves them.
+// Mean and range of `count` values as analysis::mean_and_range gives them (the mean sums them
+// in the order given), for the passes over a file: one pass takes the sum and the extremes
+// together; a NaN among the values makes the sum NaN, and the extremes are then taken as the
+// exchange sort leaves them.
 template <int Count>
 GroupStat mean_and_range_of(const double* values, int count) {
     if constexpr (Count > 0) count = Count;
@@ -70,7 +37,9 @@ GroupStat mean_and_range_of(const double* values, int count) {
     if (std::isnan(sum)) sorted_extremes(values, count, &lo, &hi);
     return {sum / count, hi - lo, true};
 }
-GroupStat mean_and_range(const double* values, int count) { return mean_and_range_of<0>(values, count); }
+GroupStat group_mean_and_range(const double* values, int count) {
+    return mean_and_range_of<0>(values, count);
+}
 
 // The statistics of the samples of a block that have n > 1 readings, with n fixed for the loop.
 template <int N>
@@ -94,7 +63,7 @@ bool has_moving_window(const VariablesHeader& header, const VariablesSample& sam
 GroupStat moving_stat(const VariablesSample* window, int m) {
     double firsts[MAX_SAMPLE_SIZE];
     for (int i = 0; i < m; ++i) firsts[i] = window[i].values[0];
-    return mean_and_range(firsts, m);
+    return group_mean_and_range(firsts, m);
 }
 
 // The chart for individual readings of a file with subgroups plots every reading: its groups
@@ -215,7 +184,7 @@ int compute_group_stats(pc::DosFile* file, const VariablesSample& sample,
     const int n = header.sample_size;
     if (n > 1) {
         if (n > MAX_SAMPLE_SIZE) return 0;
-        const GroupStat stat = mean_and_range(sample.values, n);
+        const GroupStat stat = group_mean_and_range(sample.values, n);
         *mean = stat.mean;
         *range = stat.range;
         return 0;

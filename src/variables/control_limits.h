@@ -4,10 +4,10 @@
 // except for the messages of a failure. The pixel layout of a chart is not made here.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <iterator>
 
+#include "analysis/chart_constants.h"
+#include "analysis/group_stats.h"
 #include "datafile/spc_format.h"
 
 namespace pc { struct DosFile; }
@@ -15,12 +15,6 @@ namespace pc { struct DosFile; }
 constexpr int CHART_INDIVIDUALS = 1, CHART_XBAR_R = 2, CHART_TESTS = 3;
 constexpr int OUTPUT_PRINTER = -1;  // the output code of a printed chart; else a video mode
 
-// Chart constants indexed by the subgroup size, or the moving size for individual readings;
-// entries 0 and 1 are 0.
-constexpr int CHART_CONSTANTS = 11;
-extern const double A2_TABLE[CHART_CONSTANTS];
-extern const double D4_TABLE[CHART_CONSTANTS];
-extern const double E2_TABLE[CHART_CONSTANTS];
 
 constexpr int CHART_LABELS = 9, CHART_LABEL_CHARS = 80;
 constexpr int LABEL_SUMMARY_LINE1 = 7, LABEL_SUMMARY_LINE2 = 8;  // slots of the label table
@@ -43,22 +37,13 @@ struct ChartLimits {
     char labels[CHART_LABELS][CHART_LABEL_CHARS];
 };
 
-// 10^decimals; the usual decimals from a table (the same exact values pow gives), since every
-// reading converted goes through it.
-inline constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-inline double decimal_scale(const VariablesHeader& header) {
-    const int d = header.decimals;
-    if (d >= 0 && d < static_cast<int>(std::size(POWERS_OF_TEN))) return POWERS_OF_TEN[d];
-    return std::pow(10.0, static_cast<double>(d));
-}
-
 // A stored reading as a real value: raw / 10^decimals + base.
 inline double to_real(double raw, const VariablesHeader& header) {
-    return raw / decimal_scale(header) + header.base;
+    return analysis::to_real(raw, analysis::Coding{header.decimals, header.base});
 }
 // A stored difference of readings as a real value: raw / 10^decimals.
 inline double range_to_real(double raw, const VariablesHeader& header) {
-    return raw / decimal_scale(header);
+    return analysis::range_to_real(raw, analysis::Coding{header.decimals, header.base});
 }
 
 // The number format of a chart: precision decimals + 1, width precision + the digits of the

@@ -174,7 +174,7 @@ struct LockCase {
     const char* shown;  // the name in the message
 };
 
-// PISTON.SPC and NOTES.SPC with a note file NOTES.not of one note.
+// PISTON.SPC, PARETO.SPC and NOTES.SPC with a note file NOTES.not of one note.
 const LockCase k_lock_cases[] = {
     {"entry against a writer", "PISTON.SPC", WRITER, "SPACE F2 F2 \"PISTON\" ENTER", REFUSED, "PISTON.SPC"},
     {"entry against a reader", "PISTON.SPC", READER, "SPACE F2 F2 \"PISTON\" ENTER", REFUSED, "PISTON.SPC"},
@@ -191,6 +191,8 @@ const LockCase k_lock_cases[] = {
     {"conversion against a reader", "PISTON.SPC", READER, "SPACE F6 F6 \"PISTON\" ENTER y", REFUSED, "PISTON.SPC"},
     {"entry against a held note file", "NOTES.not", WRITER, "SPACE F2 F2 \"NOTES\" ENTER", REFUSED, "NOTES.NOT"},
     {"listing beside a held note file", "NOTES.not", WRITER, "SPACE F4 F2 \"NOTES\" ENTER PGDN y SPACE", ALLOWED, ""},
+    {"Pareto analysis against a reader", "PARETO.SPC", READER, "SPACE F3 F5 \"PARETO\" ENTER", REFUSED, "PARETO.SPC"},
+    {"Pareto analysis against a writer", "PARETO.SPC", WRITER, "SPACE F3 F5 \"PARETO\" ENTER", REFUSED, "PARETO.SPC"},
 };
 
 void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
@@ -216,7 +218,7 @@ class LockedFiles : public ::testing::TestWithParam<LockCase> {};
 
 TEST_P(LockedFiles, RefuseTheJobsTheyExclude) {
     const LockCase& c = GetParam();
-    const fs::path dir = run_directory({{"PISTON.SPC", 0}, {"NOTES.SPC", 0}});
+    const fs::path dir = run_directory({{"PISTON.SPC", 0}, {"NOTES.SPC", 0}, {"PARETO.SPC", 0}});
     std::string note(2 + 132, ' ');
     note[0] = 1;
     note[1] = 0;

@@ -1,6 +1,7 @@
-// The libraries of the window console, the sixel pictures and the PDF printer are opened only
-// by a run that uses them: the script console starts, runs and ends with none of them loaded,
-// while a window run loads its plugin (which shows that the loader's own record sees them).
+// The libraries of the terminal and window consoles, the sixel pictures, the PNG snapshots and
+// the PDF printer are opened only by a run that uses them: the script console starts, runs and
+// ends with none of them loaded, while a window run loads its plugin (which shows that the
+// loader's own record sees them).
 
 #include <cstdlib>
 
@@ -13,8 +14,9 @@ using scenario::read_file;
 using scenario::run_program;
 using scenario::write_file;
 
-constexpr const char* OPTIONAL_LIBRARIES[] = {"libSDL2", "libsixel", "libcairo", "vardek-window.so", "vardek-sixel.so",
-                                              "vardek-pdf.so"};
+constexpr const char* OPTIONAL_LIBRARIES[] = {
+    "libncursesw", "libtinfo", "libSDL2", "libsixel", "libpng", "libcairo", "vardek-terminal.so",
+    "vardek-window.so", "vardek-sixel.so", "vardek-png.so", "vardek-pdf.so"};
 
 // The libraries the dynamic loader opened during one run, from its own record of them.
 std::string loaded_libraries(const fs::path& dir, const std::string& console) {
