@@ -104,7 +104,10 @@ void lay_out_histogram(Figure& figure, const Box& area, const DataModel& model, 
                        const std::vector<double>& readings, int cells) {
     const analysis::Capability& c = *report.capability;
     const analysis::SpecLimits& spec = *report.spec;
-    const std::vector<HistogramCell> bins = histogram_cells(readings, cells > 0 ? cells : sturges_cells(readings.size()));
+    const analysis::Coding coding = model.variables.coding;
+    const double resolution = coding.decimals == 0 && coding.base == 0 ? 0 : 1 / analysis::decimal_scale(coding.decimals);
+    const std::vector<HistogramCell> bins =
+        histogram_cells(readings, cells > 0 ? cells : sturges_cells(readings.size()), resolution);
     std::vector<SpecLine> specs = {{"lsl", "LSL", spec.lsl}, {"usl", "USL", spec.usl}};
     if (spec.nominal) specs.push_back({"nominal", "Nominal", *spec.nominal});
     const bool curve = std::isfinite(c.sigma_overall) && c.sigma_overall > 0;
@@ -192,16 +195,24 @@ int sturges_cells(std::size_t readings) {
     return int(std::ceil(std::log2(double(readings)))) + 1;
 }
 
-std::vector<HistogramCell> histogram_cells(const std::vector<double>& readings, int cells) {
+std::vector<HistogramCell> histogram_cells(const std::vector<double>& readings, int cells, double resolution) {
     if (readings.empty()) return {};
     const auto [low, high] = std::minmax_element(readings.begin(), readings.end());
-    if (!(*high > *low)) return {{*low - 0.5, *low + 0.5, int(readings.size())}};
-    const double width = (*high - *low) / cells;
+    double from = *low, width = (*high - *low) / cells;
+    if (resolution > 0) {
+        // The cells together span one step more than the readings, half a step each side.
+        const double steps = std::ceil(((*high - *low) / resolution + 1) / cells - 1e-9);
+        width = std::max(1.0, steps) * resolution;
+        from = *low - resolution / 2;
+    } else if (!(*high > *low)) {
+        return {{*low - 0.5, *low + 0.5, int(readings.size())}};
+    }
     std::vector<HistogramCell> out;
-    for (int i = 0; i < cells; ++i) out.push_back({*low + width * i, i + 1 == cells ? *high : *low + width * (i + 1), 0});
+    for (int i = 0; i < cells; ++i) out.push_back({from + width * i, from + width * (i + 1), 0});
+    if (resolution <= 0) out.back().high = *high;
     for (const double r : readings) {
-        const int i = std::min(cells - 1, int(std::floor((r - *low) / width)));
-        ++out[std::size_t(std::max(0, i))].count;
+        const int i = std::clamp(int(std::floor((r - from) / width)), 0, cells - 1);
+        ++out[std::size_t(i)].count;
     }
     return out;
 }

@@ -17,7 +17,10 @@ struct HistogramCell {
 };
 // `cells` equal cells from the smallest to the largest reading; a reading on an inner edge
 // goes to the cell above it, the largest to the last cell. One cell when all are equal.
-std::vector<HistogramCell> histogram_cells(const std::vector<double>& readings, int cells);
+// Readings stored to a resolution (a coded file's last decimal) get cells a whole number of
+// steps wide with edges half a step off the readings, so that no cell holds one value more
+// than its neighbour by the accident of where an edge falls; `resolution` 0 for plain reals.
+std::vector<HistogramCell> histogram_cells(const std::vector<double>& readings, int cells, double resolution = 0);
 // Sturges' rule: ceil(log2 N) + 1 cells.
 int sturges_cells(std::size_t readings);
 
