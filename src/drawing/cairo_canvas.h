@@ -12,6 +12,9 @@ typedef struct _cairo cairo_t;
 
 namespace drawing {
 
+// Runs of markers that look alike (a filled circle edged in its own colour, the common point)
+// are gathered into one path and filled once: a chart of thousands of samples draws in a few
+// milliseconds instead of one fill and one stroke a point. finish() draws what is gathered.
 class CairoCanvas final : public Canvas {
 public:
     explicit CairoCanvas(cairo_t* cr) : cr_(cr) {}
@@ -20,9 +23,14 @@ public:
     void path(const Path& path, const Tags& tags) override;
     void marker(const Marker& marker, const Tags& tags) override;
     void text(const Text& text, const Tags& tags) override;
+    void finish();
 
 private:
     cairo_t* cr_;
+    static constexpr int GATHER_MOST = 32;
+    bool gathering_ = false;
+    int gathered_ = 0;
+    Marker look_;  // of the markers gathered
 };
 
 // The figure as PNG bytes, one pixel a point; empty when cairo fails.

@@ -2,6 +2,7 @@
 #include "drawing/plot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "drawing/style.h"
 #include "drawing/text_metrics.h"
@@ -53,6 +54,25 @@ void add_y_title(Figure& figure, const Plot& plot, const std::string& title, dou
     Text t{{b.left - distance, b.top + b.height / 2}, shown, style::LABEL_SIZE, Anchor::middle, false, true};
     t.color = style::INK;
     figure.add(t, {"axis-title", {}});
+}
+
+std::vector<Point> thinned(const std::vector<Point>& points, double resolution) {
+    std::vector<Point> out;
+    std::size_t i = 0;
+    while (i < points.size()) {
+        const double column = std::floor(points[i].x / resolution);
+        std::size_t end = i, low = i, high = i;
+        for (; end < points.size() && std::floor(points[end].x / resolution) == column; ++end) {
+            if (points[end].y < points[low].y) low = end;
+            if (points[end].y > points[high].y) high = end;
+        }
+        // The kept vertices in their own order, each once.
+        std::size_t kept[4] = {i, std::min(low, high), std::max(low, high), end - 1};
+        for (std::size_t k = 0; k < 4; ++k)
+            if (k == 0 || kept[k] != kept[k - 1]) out.push_back(points[kept[k]]);
+        i = end;
+    }
+    return out;
 }
 
 double widest_tick_label(const Ticks& ticks, double size) {

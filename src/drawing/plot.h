@@ -27,6 +27,11 @@ void add_x_grid(Figure& figure, const Plot& plot, const std::vector<double>& xs)
 // A title turned upright, centred on the area's left side, `distance` left of it.
 void add_y_title(Figure& figure, const Plot& plot, const std::string& title, double distance);
 
+// The polyline as it shows at `resolution` points across: where several vertices fall in one
+// column, only the first, lowest, highest and last are kept, which draws the same picture
+// (a trace of thousands of samples stays a quick stroke). Vertices in ascending x.
+std::vector<Point> thinned(const std::vector<Point>& points, double resolution);
+
 // The widest of the tick labels in points.
 double widest_tick_label(const Ticks& ticks, double size);
 

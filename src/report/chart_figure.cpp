@@ -234,6 +234,7 @@ void add_series(Figure& figure, const Series& series, const drawing::Plot& plot,
     joined.stroke = {style::DATA_LINE, style::LINE_WIDTH, {}};
     for (const SeriesPoint& p : series.points)
         if (p.has_value && !p.deleted) joined.points.push_back(plot.at(p.sample, p.value));
+    joined.points = drawing::thinned(joined.points, 2);
     if (joined.points.size() > 1) figure.add(joined, {"data", {}});
     const double edge = layout.marker < 3 ? 0.4 : 0.8;
     for (const SeriesPoint& p : series.points) {
@@ -392,7 +393,7 @@ void lay_out_control_chart(Figure& figure, Box area, const DataModel& model, con
     for (std::size_t i = 0; i < panels.size(); ++i) {
         ranges.push_back(value_range(panels[i]));
         value_ticks.push_back(drawing::nice_ticks(ranges[i].lo, ranges[i].hi,
-                                                  std::max(3, int(height * shares[i] / 42))));
+                                                  std::max(3, int(height * shares[i] / 34))));
         left = std::max(left, drawing::widest_tick_label(value_ticks[i], style::TICK_SIZE));
         right = std::max(right, label_width(panels[i], layout.decimals));
     }
