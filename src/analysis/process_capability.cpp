@@ -1,6 +1,8 @@
-// The capability indices and the normality test. The normal distribution is Boost.Math's; the
-// log of each tail is taken from the tail itself (the complement), so that a reading far out
-// does not round 1 - F to 0 and make the statistic infinite.
+// The capability indices and the normality test. The normal distribution is Boost.Math's, in
+// double precision (its default promotes to long double, which costs the test of a full file
+// most of its time for digits a p-value does not need). The log of each tail is taken from the
+// small tail itself, so that a reading far out does not round 1 - F to 0 and make the
+// statistic infinite.
 #include "analysis/process_capability.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include <boost/math/distributions/normal.hpp>
+#include <boost/math/special_functions/erf.hpp>
 
 #include "analysis/group_stats.h"
 
@@ -16,6 +19,19 @@ namespace analysis {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+using DoublePolicy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+using Normal = boost::math::normal_distribution<double, DoublePolicy>;
+
+// log F(z) and log (1 - F(z)) of the standard normal, from one erfc of the smaller tail.
+struct LogTails {
+    double lower, upper;
+};
+LogTails log_tails(double z) {
+    const double small = 0.5 * boost::math::erfc(std::fabs(z) / std::sqrt(2.0), DoublePolicy());
+    const double log_small = std::log(small), log_large = std::log1p(-small);
+    return z < 0 ? LogTails{log_small, log_large} : LogTails{log_large, log_small};
+}
 
 double mean_of(std::span<const double> x) {
     double sum = 0;
@@ -61,7 +77,7 @@ Capability capability(std::span<const double> readings, double sigma_within, Spe
     c.observed_above = readings.empty() ? NaN : double(above) / n;
     c.expected_below = c.expected_above = NaN;
     if (c.sigma_overall > 0) {
-        const boost::math::normal model(c.mean, c.sigma_overall);
+        const Normal model(c.mean, c.sigma_overall);
         c.expected_below = boost::math::cdf(model, spec.lsl);
         c.expected_above = boost::math::cdf(boost::math::complement(model, spec.usl));
     }
@@ -75,13 +91,10 @@ Normality anderson_darling(std::span<const double> readings) {
     std::vector<double> z(readings.begin(), readings.end());
     std::sort(z.begin(), z.end());
     const double mean = mean_of(readings);
-    const boost::math::normal standard;
+    std::vector<LogTails> tails(n);
+    for (std::size_t i = 0; i < n; ++i) tails[i] = log_tails((z[i] - mean) / sigma);
     double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double lower = boost::math::cdf(standard, (z[i] - mean) / sigma);
-        const double upper = boost::math::cdf(boost::math::complement(standard, (z[n - 1 - i] - mean) / sigma));
-        sum += double(2 * i + 1) * (std::log(lower) + std::log(upper));
-    }
+    for (std::size_t i = 0; i < n; ++i) sum += double(2 * i + 1) * (tails[i].lower + tails[n - 1 - i].upper);
     const double N = double(n);
     Normality r;
     r.a2 = -N - sum / N;

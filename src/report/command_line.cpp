@@ -16,9 +16,6 @@ struct CommandSpec {
     std::string_view help;
 };
 
-constexpr std::string_view CHART_OPTIONS =
-    " --chart --defect --groups --limits-from --rules --lambda --k --h --stored!";
-
 constexpr CommandSpec COMMANDS[] = {
     {Command::stats, "stats",
      " --json! --chart --defect --groups --limits-from --rules --lambda --k --h --lsl --usl --nominal --stored!",

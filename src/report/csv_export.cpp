@@ -29,7 +29,7 @@ bool total_only(const DataModel& model) {
 
 std::string variables_csv(const DataModel& model) {
     std::vector<std::string> header{"sample", "date", "time", "deleted", "note"};
-    for (int j = 1; j <= model.variables.n; ++j) header.push_back("x" + std::to_string(j));
+    for (int j = 1; j <= model.variables.n; ++j) header.push_back(std::string("x").append(std::to_string(j)));
     std::string out = csv_row(header);
     for (std::size_t i = 0; i < model.samples.size(); ++i) {
         std::vector<std::string> row = sample_columns(model, i);

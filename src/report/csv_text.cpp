@@ -1,5 +1,6 @@
 // Reading CSV through libcsv in strict mode, a line at a time so that every row knows the line
-// it starts on (a quoted field may run over several lines); writing it field by field.
+// it starts on (a quoted field may run over several lines; LF, CR LF and a lone CR end a line);
+// writing it field by field.
 #include "report/csv_text.h"
 
 #include <csv.h>
@@ -44,6 +45,14 @@ unsigned char separator_of(std::string_view text) {
     return semicolons > commas ? ';' : ',';
 }
 
+// The end of the line that starts at `start`: after an LF, a CR LF, or a CR alone (which also
+// ends a row for the parser).
+std::size_t line_end(std::string_view text, std::size_t start) {
+    const std::size_t at = text.find_first_of("\r\n", start);
+    if (at == std::string_view::npos) return text.size();
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
 }  // namespace
 
 std::optional<CsvTable> parse_csv(std::string_view text, std::string& error) {
@@ -57,15 +66,14 @@ std::optional<CsvTable> parse_csv(std::string_view text, std::string& error) {
     bool ok = true;
     std::size_t start = 0;
     while (ok && start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
+        const std::size_t end = line_end(text, start);
         const std::string_view line = text.substr(start, end - start);
         ok = csv_parse(&parser, line.data(), line.size(), on_field, on_row, &collector) == line.size();
         if (ok) ++collector.line;
         start = end;
     }
     if (ok) ok = csv_fini(&parser, on_field, on_row, &collector) == 0;
-    if (!ok) error = "line " + std::to_string(collector.line) + ": " + csv_strerror(csv_error(&parser));
+    if (!ok) error = std::string("line ").append(std::to_string(collector.line)).append(": ").append(csv_strerror(csv_error(&parser)));
     csv_free(&parser);
     if (!ok) return std::nullopt;
     if (collector.rows.empty()) {
@@ -80,8 +88,10 @@ std::optional<CsvTable> parse_csv(std::string_view text, std::string& error) {
 }
 
 std::string csv_field(std::string_view text) {
+    // The reader trims unquoted spaces and tabs at either end.
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
     const bool quote = text.find_first_of(",;\"\r\n") != std::string_view::npos ||
-                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+                       (!text.empty() && (blank(text.front()) || blank(text.back())));
     if (!quote) return std::string(text);
     std::string out = "\"";
     for (char ch : text) {
@@ -93,7 +103,10 @@ std::string csv_field(std::string_view text) {
 
 std::string csv_row(const std::vector<std::string>& fields) {
     std::string out;
-    for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + csv_field(fields[i]);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) out += ',';
+        out += csv_field(fields[i]);
+    }
     return out + "\n";
 }
 

@@ -24,7 +24,7 @@ struct CsvTable {
 std::optional<CsvTable> parse_csv(std::string_view text, std::string& error);
 
 // A field as it goes into a row: quoted when it holds a separator, a quote, a line end or
-// leading or trailing spaces, with its quotes doubled.
+// leading or trailing blanks, with its quotes doubled.
 std::string csv_field(std::string_view text);
 // Fields joined by ',' and ended by LF.
 std::string csv_row(const std::vector<std::string>& fields);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/charts.h"
 #include "datafile/sample_io.h"
 #include "pc/dos.h"
 #include "variables/control_limits.h"
@@ -220,6 +221,47 @@ TEST_F(ControlLimits, ViscosityIndividualsWithMovingRanges) {
         EXPECT_NEAR(limits.max_range, c.max_range, 1e-11);
         EXPECT_EQ(line(LABEL_SUMMARY_LINE1), c.line1);
         EXPECT_EQ(line(LABEL_SUMMARY_LINE2), c.line2);
+        pc::dos_close(file_);
+        file_ = nullptr;
+    }
+}
+
+// The report command's core computes the same limits as the chart screen, to the last bit.
+TEST_F(ControlLimits, TheAnalysisCoreAgreesWithTheChartScreen) {
+    struct Case {
+        int16_t base, decimals, n, m;
+        std::vector<std::vector<double>> groups;
+        int end;
+    };
+    const Case cases[] = {
+        {74, 3, 5, 0, PISTON_RINGS, 25},
+        {74, 3, 5, 0, PISTON_RINGS, 40},
+        {33, 2, 1, 2, singles(VISCOSITY), 20},
+        {33, 2, 1, 3, singles(VISCOSITY), 35},
+    };
+    for (const Case& c : cases) {
+        VariablesHeader h = make_header(c.base, c.decimals, c.n, c.m, int(c.groups.size()));
+        open_file(h, c.groups);
+        ASSERT_EQ(compute(h, c.n == 1 ? CHART_INDIVIDUALS : CHART_XBAR_R, 1, c.end, 1, OUTPUT_PRINTER), 0);
+        analysis::VariablesSeries series;
+        series.coding = {c.decimals, c.base};
+        series.n = c.n;
+        series.moving = c.m;
+        for (const auto& readings : c.groups) {
+            analysis::VariablesGroup g;
+            std::copy(readings.begin(), readings.end(), g.stored.begin());
+            series.groups.push_back(g);
+        }
+        analysis::ChartOptions o;
+        o.type = c.n == 1 ? analysis::ChartType::i_mr : analysis::ChartType::xbar_r;
+        o.groups = o.limits_from = {0, c.end - 1};
+        const auto chart = analysis::variables_chart(series, o);
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(chart->first.center, limits.grand_mean) << c.n << " " << c.end;
+        EXPECT_EQ(chart->first.ucl, limits.ucl_x);
+        EXPECT_EQ(chart->first.lcl, limits.lcl_x);
+        EXPECT_EQ(chart->second.center, limits.mean_range);
+        EXPECT_EQ(chart->second.ucl, limits.ucl_r);
         pc::dos_close(file_);
         file_ = nullptr;
     }

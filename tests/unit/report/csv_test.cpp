@@ -21,16 +21,24 @@ TEST(CsvText, RowsKnowTheirLinesAndTheSeparatorComesFromTheHeader) {
     EXPECT_EQ(t->rows[0].line, 2);
     EXPECT_EQ(t->rows[0].fields[1], "x\ny");
     EXPECT_EQ(t->rows[1].line, 5);  // after the quoted line end and the blank line
+    // A lone CR ends a row and a line, as the parser reads it.
+    const auto cr = parse_csv("a\r1\r\n2\r3\n", error);
+    ASSERT_TRUE(cr) << error;
+    ASSERT_EQ(cr->rows.size(), 3u);
+    EXPECT_EQ(cr->rows[0].line, 2);
+    EXPECT_EQ(cr->rows[1].line, 3);
+    EXPECT_EQ(cr->rows[2].line, 4);
     EXPECT_FALSE(parse_csv("a,b\n1,\"open\n", error));
     EXPECT_FALSE(parse_csv("", error));
 }
 
 TEST(CsvText, FieldsAreQuotedWhereNeededAndReadBack) {
-    const std::vector<std::string> fields = {"plain", "a,b", "say \"hi\"", " padded", "semi;colon", ""};
+    const std::vector<std::string> fields = {"plain", "a,b", "say \"hi\"", " padded", "semi;colon", "",
+                                             "tab\t"};
     const std::string row = csv_row(fields);
-    EXPECT_EQ(row, "plain,\"a,b\",\"say \"\"hi\"\"\",\" padded\",\"semi;colon\",\n");
+    EXPECT_EQ(row, "plain,\"a,b\",\"say \"\"hi\"\"\",\" padded\",\"semi;colon\",,\"tab\t\"\n");
     std::string error;
-    const auto t = parse_csv("h1,h2,h3,h4,h5,h6\n" + row, error);
+    const auto t = parse_csv("h1,h2,h3,h4,h5,h6,h7\n" + row, error);
     ASSERT_TRUE(t) << error;
     EXPECT_EQ(t->rows[0].fields, fields);
 }
