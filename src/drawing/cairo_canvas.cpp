@@ -39,7 +39,9 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
 void paint_page(cairo_t* cr, const Figure& figure) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // Curves (the markers' circles) flattened to a third of a pixel: no eye sees finer.
+    cairo_set_tolerance(cr, 0.3);
     CairoCanvas canvas(cr);
     draw(figure, canvas);
     canvas.finish();
@@ -115,11 +117,12 @@ void CairoCanvas::path(const Path& p, const Tags&) {
             cairo_fill(cr_);
     }
     if (!p.has_stroke) return;
-    // A trace of thousands of vertices is a dense band: cairo's coarser anti-aliasing draws it
-    // alike in a third of the time.
-    if (p.points.size() > DENSE_PATH) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_FAST);
+    // A trace of thousands of vertices is a dense band: cairo's coarser anti-aliasing and
+    // plain joins draw it alike in a third of the time.
+    const bool dense = p.points.size() > DENSE_PATH;
+    if (dense) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_FAST), cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
     stroke_with(cr_, p.stroke);
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+    if (dense) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT), cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
 }
 
 void CairoCanvas::marker(const Marker& m, const Tags&) {
