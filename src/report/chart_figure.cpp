@@ -160,7 +160,9 @@ drawing::Range value_range(const Panel& panel) {
             for (const double v : l.at) take(v);
     }
     if (lo > hi) lo = 0, hi = 1;
-    return drawing::padded(lo, hi, 0.07);
+    // More room above than below: the rule numbers of the highest signals sit over them.
+    const drawing::Range r = drawing::padded(lo, hi, 0.07);
+    return {r.lo, r.hi + (r.hi - r.lo) * 0.05};
 }
 
 struct LineLook {
@@ -476,7 +478,10 @@ void lay_out_pareto(Figure& figure, Box area, const FileReport& report) {
                   style::TICK_SIZE, Anchor::middle};
         name.color = style::INK;
         figure.add(name, {"tick", {}});
-        Text count{{(x0 + x1) / 2, y - 4}, std::to_string(r.weighted), style::SMALL_SIZE, Anchor::middle};
+        // Inside the top of the bar where it fits: the cumulative line passes over the first bar's top.
+        const bool inside = box.bottom() - y > style::SMALL_SIZE + 8;
+        Text count{{(x0 + x1) / 2, inside ? y + style::SMALL_SIZE + 3 : y - 4}, std::to_string(r.weighted),
+                   style::SMALL_SIZE, Anchor::middle};
         count.color = style::MUTED;
         figure.add(count, {"count", {}});
         cumulative.push_back({(x0 + x1) / 2, box.bottom() - (r.cumulative / 100) * (total / (total * 1.04)) * box.height});
