@@ -161,6 +161,21 @@ def test_chart_svg():
                 check(any(t.endswith(" " + fmt(value, decimals)) for t in texts), f"{what}: centre labels {texts}")
         titles = [t.text for t in root.iter(SVG + "text") if t.get("class") == "title"]
         check(titles and titles[0].startswith(name), f"{what}: the title names the file: {titles}")
+    # Dates under the sample numbers: each dated tick shows its own sample's date.
+    with open("dated.csv", "w") as f:
+        f.write("sample,date,x\n")
+        for s in range(1, 31):
+            f.write(f"{s},2026-03-{s:02d},{10 + (s % 7) * 0.1:.1f}\n")
+    run("import", "dated.csv", "-o", "dated.spc", "--values", "x", "--date", "date")
+    root = svg_of("dated.spc")
+    texts = list(root.iter(SVG + "text"))
+    ticks = {t.get("x"): t.text for t in texts if t.get("class") == "tick" and t.get("text-anchor") == "middle"}
+    dates = [(t.get("x"), t.text) for t in texts if t.get("class") == "date"]
+    check(len(dates) >= 3, f"dated samples: {len(dates)} dates under the axis")
+    for x, date in dates:
+        check(x in ticks and date == f"2026-03-{int(ticks[x]):02d}", f"date {date} under sample {ticks.get(x)}")
+    check(not any(t.get("class") == "date" for t in svg_of("piston.spc").iter(SVG + "text")),
+          "samples without dates show none")
     # The step limits of a p chart of varying sizes: one vertex pair per sample.
     root = svg_of("ojuice.spc", "--groups", "1-30")
     ucl = [e for e in group(root, "first")[0] if e.get("class") == "ucl"][0]
