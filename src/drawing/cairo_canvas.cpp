@@ -52,8 +52,8 @@ void append_png(png_structp png, png_bytep data, png_size_t length) {
 }
 
 // The surface's pixels as an 8-bit RGB PNG. Written here rather than by cairo for the
-// compression level: the fastest zlib level with the Sub filter makes files a little larger
-// and takes a fifth of the time, which is most of a chart's time.
+// compression: zlib's fastest level without row filters takes a fifth of the time of cairo's
+// default, and on charts (large flat areas) the files come out smaller, not larger.
 std::string encode_png(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
@@ -69,7 +69,7 @@ std::string encode_png(cairo_surface_t* surface) {
     }
     png_set_write_fn(png, &bytes, append_png, nullptr);
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
