@@ -176,13 +176,23 @@ def test_chart_svg():
         check(x in ticks and date == f"2026-03-{int(ticks[x]):02d}", f"date {date} under sample {ticks.get(x)}")
     check(not any(t.get("class") == "date" for t in svg_of("piston.spc").iter(SVG + "text")),
           "samples without dates show none")
-    # The step limits of a p chart of varying sizes: one vertex pair per sample.
-    root = svg_of("ojuice.spc", "--groups", "1-30")
-    ucl = [e for e in group(root, "first")[0] if e.get("class") == "ucl"][0]
-    check(ucl.tag == SVG + "polyline", "p chart: the upper limit is a line")
-    root = svg_of("pcmanuf.spc", "--chart", "u")
-    ucl = [e for e in group(root, "first")[0] if e.get("class") == "ucl"][0]
-    check(len(ucl.get("points").split()) in (2, 40), "u chart: the upper limit straight or in steps")
+    # Limits of samples of varying sizes are steps: one level a sample, highest where the
+    # sample is smallest; the labels give the last sample's.
+    with open("vary.csv", "w") as f:
+        f.write("sample,x,size\n")
+        for s in range(1, 21):
+            f.write(f"{s},{10 + s % 4},{(5, 8, 12, 20)[s % 4]}\n")
+    run("import", "vary.csv", "-o", "vary.spc", "--kind", "u", "--counts", "x", "--size", "size")
+    root = svg_of("vary.spc", "--chart", "u")
+    for cls in ("ucl", "lcl"):
+        line = [e for e in group(root, "first")[0] if e.get("class") == cls][0]
+        ys = [float(p.split(",")[1]) for p in line.get("points").split()]
+        check(len(ys) == 40 and all(ys[2 * i] == ys[2 * i + 1] for i in range(20)), f"u chart {cls}: not 20 steps")
+        if cls == "ucl":  # the lower limit of the small samples is held at 0
+            check(len({ys[2 * i] for i in range(20)}) == 4, "u chart: four sizes, not four upper limits")
+    ucl_ys = [float(p.split(",")[1]) for p in
+              [e for e in group(root, "first")[0] if e.get("class") == "ucl"][0].get("points").split()]
+    check(ucl_ys[2 * 3] < ucl_ys[2 * 0], "u chart: the smallest sample (4, size 5) has the highest upper limit")
     # Pareto: one bar per ranked row, largest weighted count (count x weight) first.
     root = svg_of("defects.spc")
     bars = [e for e in root.iter() if e.get("class") == "bar"]
