@@ -323,6 +323,15 @@ def test_book():
     for i, (page, name) in enumerate(zip(pages, order)):
         check(name in page and f"page {i + 1} of 11" in page, f"book page {i + 1}: no footer naming {name}")
     check("Capability study" in pages[5], "book: the pistons' study follows their chart")
+    # The statistics under a chart are the report's: limits to the labels' decimals, signals.
+    stats = stats_of("pistond.spc")
+    c, r = stats["chart"], stats["chart"]["second"]
+    flat = " ".join(pages[6].split())
+    for text in (f"Chart: CL {fmt(c['center'], 4)}, UCL {fmt(c['ucl'], 4)}, LCL {fmt(c['lcl'], 4)}",
+                 f"range: CL {fmt(r['center'], 4)}, UCL {fmt(r['ucl'], 4)}, LCL {fmt(r['lcl'], 4)}",
+                 f"Signals ({len(stats['signals'])})", "Deleted: 10",
+                 f"Cp {stats['capability']['cp']:.2f}, Cpk {stats['capability']['cpk']:.2f}"):
+        check(text in flat, f"book: the pistond page lacks {text!r}")
     last = pages[-1]
     check("AAJUNK.spc" in last and "not a data file" in last, "book: the foreign file on the last page")
     check("ZZTRUNC.SPC" in last and "truncated" in last, "book: the truncated file on the last page")
