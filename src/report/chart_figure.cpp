@@ -356,11 +356,12 @@ void add_legend(Figure& figure, Point at, analysis::RuleSet rules) {
     const Entry entries[] = {
         {drawing::MarkerShape::circle, true, style::DATA, style::DATA, "sample"},
         {drawing::MarkerShape::triangle, true, style::SIGNAL, style::SIGNAL_EDGE,
-         rules == analysis::RuleSet::none ? "beyond a limit" : "signal, with its " + set + " rule numbers"},
+         "signal, with its " + set + " rule numbers"},
         {drawing::MarkerShape::circle, false, style::WHITE, style::MUTED, "deleted, left out"},
     };
     double x = at.x;
     for (const Entry& e : entries) {
+        if (e.shape == drawing::MarkerShape::triangle && rules == analysis::RuleSet::none) continue;
         figure.add(drawing::Marker{{x + 4, at.y - 3}, e.shape, 6, e.stroke, 0.8, e.filled, e.fill}, {"legend", {}});
         Text t{{x + 12, at.y}, e.text, style::SMALL_SIZE};
         t.color = style::MUTED;
@@ -372,7 +373,7 @@ void add_legend(Figure& figure, Point at, analysis::RuleSet rules) {
 std::string chart_heading(const DataModel& model, const FileReport& report) {
     std::string heading = model.name + " \u2014 " + chart_title(report.type);
     if (report.type == ChartType::pareto) return heading;
-    heading += ", samples " + std::to_string(report.groups.first) + "\u2013" + std::to_string(report.groups.last);
+    heading += ", " + samples_text(report.groups);
     if (!report.deleted.empty()) heading += " (" + std::to_string(report.deleted.size()) + " deleted)";
     return heading;
 }

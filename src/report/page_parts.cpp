@@ -27,6 +27,11 @@ constexpr TypeTitle TYPE_TITLES[] = {
 
 }  // namespace
 
+std::string samples_text(const GroupRange& range) {
+    if (range.first == range.last) return "sample " + std::to_string(range.first);
+    return "samples " + std::to_string(range.first) + "\u2013" + std::to_string(range.last);
+}
+
 std::string chart_title(ChartType type) {
     for (const TypeTitle& t : TYPE_TITLES)
         if (t.type == type) return t.title;

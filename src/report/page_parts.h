@@ -23,6 +23,9 @@ int label_decimals(const DataModel& model, analysis::ChartType type);
 // The sample's date as YYYY-MM-DD, or empty when it has none.
 std::string date_text(const SampleInfo& sample);
 
+// The samples of a range in a title: "samples 1–40", or "sample 5".
+std::string samples_text(const GroupRange& range);
+
 // What the report calls a chart type in titles: "Xbar-R chart".
 std::string chart_title(analysis::ChartType type);
 

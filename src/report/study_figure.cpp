@@ -228,8 +228,7 @@ std::vector<double> readings_in_range(const DataModel& model, const FileReport& 
 }
 
 void lay_out_study(Figure& figure, const Box& area, const DataModel& model, const FileReport& report, int cells) {
-    const std::string title = model.name + " \u2014 Capability study, samples " + std::to_string(report.groups.first) +
-                              "\u2013" + std::to_string(report.groups.last);
+    const std::string title = model.name + " \u2014 Capability study, " + samples_text(report.groups);
     const double used = lay_out_title(figure, area, title, model);
     const std::vector<double> readings = readings_in_range(model, report);
     const double table_width = std::clamp(area.width * 0.27, 170.0, 260.0);
