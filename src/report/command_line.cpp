@@ -30,8 +30,17 @@ constexpr CommandSpec COMMANDS[] = {
      "[--lambda L] [--k K] [--h H] [--stored] [--last N]",
      "Exits 0 and prints nothing when no rule is broken among the last N samples (default 1);\n"
      "else prints one line per chart, sample and rule and exits 1.\n"},
-    {Command::chart, "chart", "", "chart FILE -o OUT ...", "Not in this version.\n"},
-    {Command::study, "study", "", "study FILE -o OUT ...", "Not in this version.\n"},
+    {Command::chart, "chart",
+     " -o --chart --defect --groups --limits-from --rules --lambda --k --h --stored! --size",
+     "chart FILE -o OUT [--chart TYPE] [--defect NAME] [--groups A-B] [--limits-from A-B] [--rules RULES] "
+     "[--lambda L] [--k K] [--h H] [--stored] [--size WxH]",
+     "Draws the chart to OUT: SVG, PNG or PDF by its ending, - for SVG on standard output.\n"
+     "--size: width x height in pixels (PNG) or points (SVG, PDF), default 1000x700.\n"},
+    {Command::study, "study", " -o --groups --cells --lsl --usl --nominal --size",
+     "study FILE -o OUT [--groups A-B] [--cells N] [--lsl X] [--usl X] [--nominal X] [--size WxH]",
+     "Draws the capability study of a variables file to OUT (.svg, .png, .pdf or -): the histogram\n"
+     "of the readings (--cells, default Sturges' rule) with the fitted normal curve, the\n"
+     "specification limits and the capability and normality table.\n"},
     {Command::export_csv, "export", " -o --force!", "export FILE [-o OUT.csv] [--force]",
      "Writes the samples (or the defects of a Pareto file) as CSV to OUT.csv or standard output.\n"
      "An existing OUT.csv is replaced only with --force.\n"},
@@ -43,7 +52,10 @@ constexpr CommandSpec COMMANDS[] = {
      "Makes a new data file from a CSV file with a header row (',' or ';' separated): one row a\n"
      "sample, or with --sample the consecutive rows of one value of COL. Nothing is written when\n"
      "a row cannot be read; an existing NEW.spc is replaced only with --force.\n"},
-    {Command::book, "book", "", "book DIR -o OUT.pdf", "Not in this version.\n"},
+    {Command::book, "book", " -o", "book DIR -o OUT.pdf",
+     "Writes one PDF for a data directory: for each data file by name its default chart with its\n"
+     "statistics, and the capability study of a variables file with specification limits; then a\n"
+     "page naming each file that was skipped, with the reason. DIR is only read.\n"},
 };
 
 constexpr std::string_view CHART_HELP =

@@ -16,11 +16,14 @@
 #include <strings.h>
 
 #include "pc/dos.h"
+#include "report/book_command.h"
+#include "report/chart_command.h"
 #include "report/command_line.h"
 #include "report/csv_export.h"
 #include "report/csv_import.h"
 #include "report/file_report.h"
 #include "report/report_output.h"
+#include "report/study_command.h"
 
 namespace {
 
@@ -282,14 +285,28 @@ int run_import(const CommandLine& line, Trouble& t) {
     return EXIT_DONE;
 }
 
+// chart and study draw the report of one file.
+int run_picture(const CommandLine& line, Trouble& t) {
+    const report::ReportOptions options = report_options(line, t);
+    const auto model = load(one_file(line, "data file", t), t);
+    const auto r = build(model, options, t);
+    if (t.failed()) return EXIT_TROUBLE;
+    t.fail(line.command == report::Command::chart ? report::run_chart(line, *model, *r, options.rules)
+                                                  : report::run_study(line, *model, *r));
+    return EXIT_DONE;
+}
+
 int run(const CommandLine& line, Trouble& t) {
     switch (line.command) {
         case report::Command::stats: return run_stats(line, t);
         case report::Command::check: return run_check(line, t);
         case report::Command::export_csv: return run_export(line, t);
         case report::Command::import_csv: return run_import(line, t);
-        default: t.fail("this command is not in this version"); return EXIT_TROUBLE;
+        case report::Command::chart:
+        case report::Command::study: return run_picture(line, t);
+        case report::Command::book: t.fail(report::run_book(line)); return EXIT_DONE;
     }
+    return EXIT_TROUBLE;
 }
 
 }  // namespace
