@@ -4,6 +4,9 @@
 # numbers and sample numbers stay text among the braille of its lines; F10 goes back to the menu.
 # Usage: tmux_chart_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR
 set -u
+# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
+# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export LC_ALL=C.UTF-8
 
 binary=${1:?usage: tmux_chart_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR}

@@ -4,6 +4,9 @@
 # then SIGTERM ends the program through the console's exit path.
 # Usage: tmux_graphics_test.sh GRAPHICS_SCREEN_BINARY
 set -u
+# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
+# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The braille checks below match characters, not bytes.
 export LC_ALL=C.UTF-8
 

@@ -4,6 +4,9 @@
 # CHART.PDF already shows the sheets of this run alone; leaving the program changes neither.
 # Usage: tmux_printer_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR PDFINFO PDFTOTEXT
 set -u
+# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
+# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export LC_ALL=C.UTF-8
 
 usage="usage: tmux_printer_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR PDFINFO PDFTOTEXT"

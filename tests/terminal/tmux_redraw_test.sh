@@ -8,6 +8,9 @@
 # on the monochrome adapter (bold, underline, reverse) and on a vt100 (no colours at all).
 # Usage: tmux_redraw_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR
 set -u
+# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
+# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 binary=${1:?usage: tmux_redraw_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR}
 help_file=${2:?usage: tmux_redraw_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR}

@@ -7,6 +7,9 @@
 # at once, the samples committed are in the file, the terminal that is still there is restored.
 # Usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR (with VARDEK.INF and TEN.SPC)
 set -u
+# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
+# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 usage="usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR"
 binary=${1:?$usage}
