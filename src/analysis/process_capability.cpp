@@ -2,7 +2,9 @@
 // double precision (its default promotes to long double, which costs the test of a full file
 // most of its time for digits a p-value does not need). The log of each tail is taken from the
 // small tail itself, so that a reading far out does not round 1 - F to 0 and make the
-// statistic infinite.
+// statistic infinite. The test sorts the readings with Boost's radix sort for doubles and takes
+// the tails once per distinct value: a full file holds tens of thousands of readings but, coded
+// to a few decimals, only tens of distinct values.
 #include "analysis/process_capability.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/special_functions/erf.hpp>
+#include <boost/sort/spreadsort/float_sort.hpp>
 
 #include "analysis/group_stats.h"
 
@@ -48,6 +51,24 @@ double ad_p_value(double a) {
     if (a >= 0.34) return std::exp(0.9177 - 4.279 * a - 1.38 * a * a);
     if (a >= 0.2) return 1 - std::exp(-8.318 + 42.796 * a - 59.938 * a * a);
     return 1 - std::exp(-13.436 + 101.14 * a - 223.73 * a * a);
+}
+
+// The values in ascending order. For values that are not NaN this is the sequence std::sort
+// gives: equal values are the same double, but for the signs of zeros, which compare equal.
+std::vector<double> ascending(std::span<const double> x) {
+    std::vector<double> sorted(x.begin(), x.end());
+    boost::sort::spreadsort::float_sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// The log tails of each sorted value's z-score, computed once for each run of equal values (a
+// zero of either sign gives the same tails).
+std::vector<LogTails> sorted_log_tails(std::span<const double> sorted, double mean, double sigma) {
+    std::vector<LogTails> tails(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        tails[i] = i > 0 && sorted[i] == sorted[i - 1] ? tails[i - 1]
+                                                       : log_tails((sorted[i] - mean) / sigma);
+    return tails;
 }
 
 }  // namespace
@@ -88,11 +109,7 @@ Normality anderson_darling(std::span<const double> readings) {
     const std::size_t n = readings.size();
     const double sigma = sample_sd(readings);
     if (n < 3 || !(sigma > 0)) return {NaN, NaN, NaN};
-    std::vector<double> z(readings.begin(), readings.end());
-    std::sort(z.begin(), z.end());
-    const double mean = mean_of(readings);
-    std::vector<LogTails> tails(n);
-    for (std::size_t i = 0; i < n; ++i) tails[i] = log_tails((z[i] - mean) / sigma);
+    const std::vector<LogTails> tails = sorted_log_tails(ascending(readings), mean_of(readings), sigma);
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) sum += double(2 * i + 1) * (tails[i].lower + tails[n - 1 - i].upper);
     const double N = double(n);
