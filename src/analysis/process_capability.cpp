@@ -61,14 +61,28 @@ std::vector<double> ascending(std::span<const double> x) {
     return sorted;
 }
 
-// The log tails of each sorted value's z-score, computed once for each run of equal values (a
-// zero of either sign gives the same tails).
-std::vector<LogTails> sorted_log_tails(std::span<const double> sorted, double mean, double sigma) {
-    std::vector<LogTails> tails(sorted.size());
+// The log tails of the z-score of each distinct value of the sorted values, in order (a zero
+// of either sign is one value, and gives the same tails).
+std::vector<LogTails> distinct_log_tails(std::span<const double> sorted, double mean, double sigma) {
+    std::vector<LogTails> tails;
     for (std::size_t i = 0; i < sorted.size(); ++i)
-        tails[i] = i > 0 && sorted[i] == sorted[i - 1] ? tails[i - 1]
-                                                       : log_tails((sorted[i] - mean) / sigma);
+        if (i == 0 || sorted[i] != sorted[i - 1]) tails.push_back(log_tails((sorted[i] - mean) / sigma));
     return tails;
+}
+
+// The sum over i of (2i + 1) x (log F(z_i) + log (1 - F(z_(N-1-i)))), i = 0..N-1, from the
+// sorted values and the tails of their distinct values.
+double anderson_darling_sum(std::span<const double> sorted, std::span<const LogTails> tails) {
+    const std::size_t n = sorted.size();
+    std::size_t low = 0, high = tails.size() - 1;  // the distinct values at i and at N-1-i
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = n - 1 - i;
+        if (i > 0 && sorted[i] != sorted[i - 1]) ++low;
+        if (i > 0 && sorted[j] != sorted[j + 1]) --high;
+        sum += double(2 * i + 1) * (tails[low].lower + tails[high].upper);
+    }
+    return sum;
 }
 
 }  // namespace
@@ -109,9 +123,8 @@ Normality anderson_darling(std::span<const double> readings) {
     const std::size_t n = readings.size();
     const double sigma = sample_sd(readings);
     if (n < 3 || !(sigma > 0)) return {NaN, NaN, NaN};
-    const std::vector<LogTails> tails = sorted_log_tails(ascending(readings), mean_of(readings), sigma);
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += double(2 * i + 1) * (tails[i].lower + tails[n - 1 - i].upper);
+    const std::vector<double> sorted = ascending(readings);
+    const double sum = anderson_darling_sum(sorted, distinct_log_tails(sorted, mean_of(readings), sigma));
     const double N = double(n);
     Normality r;
     r.a2 = -N - sum / N;
