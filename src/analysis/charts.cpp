@@ -84,6 +84,7 @@ std::string_view second_name_of(ChartType type) {
 Chart shewhart_chart(std::span<const GroupStat> stats, const ChartOptions& options,
                      const ChartLimits& limits) {
     Chart chart;
+    chart.points.reserve(options.groups.size());
     chart.type = options.type;
     chart.first = limits.first;
     chart.second = limits.second;
@@ -116,6 +117,7 @@ Chart sequential_chart(std::span<const GroupStat> stats, const ChartOptions& opt
         if (!stats[std::size_t(i)].deleted) x.push_back(stats[std::size_t(i)].value);
 
     Chart chart;
+    chart.points.reserve(options.groups.size());
     chart.type = options.type;
     chart.sigma = sigma;
     const bool ewma = options.type == ChartType::ewma;
@@ -312,6 +314,7 @@ std::optional<Chart> attributes_chart(std::span<const AttributesGroup> groups,
     }
 
     Chart chart;
+    chart.points.reserve(options.groups.size());
     chart.type = type;
     chart.sigma = NaN;
     // The chart's own line at the average sample size of the limit range.

@@ -25,6 +25,7 @@ bool is_attribute_chart(ChartType type);
 struct SampleRange {
     int first = 0, last = -1;
     bool holds(int i) const { return i >= first && i <= last; }
+    std::size_t size() const { return std::size_t(last - first + 1); }
 };
 
 // One variables sample: its readings in stored form (see Coding).

@@ -2,7 +2,9 @@
 // double precision (its default promotes to long double, which costs the test of a full file
 // most of its time for digits a p-value does not need). The log of each tail is taken from the
 // small tail itself, so that a reading far out does not round 1 - F to 0 and make the
-// statistic infinite.
+// statistic infinite. The test sorts the readings with Boost's radix sort for doubles and takes
+// the tails once per distinct value: a full file holds tens of thousands of readings but, coded
+// to a few decimals, only tens of distinct values.
 #include "analysis/process_capability.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/special_functions/erf.hpp>
+#include <boost/sort/spreadsort/float_sort.hpp>
 
 #include "analysis/group_stats.h"
 
@@ -48,6 +51,38 @@ double ad_p_value(double a) {
     if (a >= 0.34) return std::exp(0.9177 - 4.279 * a - 1.38 * a * a);
     if (a >= 0.2) return 1 - std::exp(-8.318 + 42.796 * a - 59.938 * a * a);
     return 1 - std::exp(-13.436 + 101.14 * a - 223.73 * a * a);
+}
+
+// The values in ascending order. For values that are not NaN this is the sequence std::sort
+// gives: equal values are the same double, but for the signs of zeros, which compare equal.
+std::vector<double> ascending(std::span<const double> x) {
+    std::vector<double> sorted(x.begin(), x.end());
+    boost::sort::spreadsort::float_sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// The log tails of the z-score of each distinct value of the sorted values, in order (a zero
+// of either sign is one value, and gives the same tails).
+std::vector<LogTails> distinct_log_tails(std::span<const double> sorted, double mean, double sigma) {
+    std::vector<LogTails> tails;
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        if (i == 0 || sorted[i] != sorted[i - 1]) tails.push_back(log_tails((sorted[i] - mean) / sigma));
+    return tails;
+}
+
+// The sum over i of (2i + 1) x (log F(z_i) + log (1 - F(z_(N-1-i)))), i = 0..N-1, from the
+// sorted values and the tails of their distinct values.
+double anderson_darling_sum(std::span<const double> sorted, std::span<const LogTails> tails) {
+    const std::size_t n = sorted.size();
+    std::size_t low = 0, high = tails.size() - 1;  // the distinct values at i and at N-1-i
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = n - 1 - i;
+        if (i > 0 && sorted[i] != sorted[i - 1]) ++low;
+        if (i > 0 && sorted[j] != sorted[j + 1]) --high;
+        sum += double(2 * i + 1) * (tails[low].lower + tails[high].upper);
+    }
+    return sum;
 }
 
 }  // namespace
@@ -88,13 +123,8 @@ Normality anderson_darling(std::span<const double> readings) {
     const std::size_t n = readings.size();
     const double sigma = sample_sd(readings);
     if (n < 3 || !(sigma > 0)) return {NaN, NaN, NaN};
-    std::vector<double> z(readings.begin(), readings.end());
-    std::sort(z.begin(), z.end());
-    const double mean = mean_of(readings);
-    std::vector<LogTails> tails(n);
-    for (std::size_t i = 0; i < n; ++i) tails[i] = log_tails((z[i] - mean) / sigma);
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += double(2 * i + 1) * (tails[i].lower + tails[n - 1 - i].upper);
+    const std::vector<double> sorted = ascending(readings);
+    const double sum = anderson_darling_sum(sorted, distinct_log_tails(sorted, mean_of(readings), sigma));
     const double N = double(n);
     Normality r;
     r.a2 = -N - sum / N;

@@ -125,6 +125,8 @@ std::vector<std::vector<int>> broken_rules(std::span<const RulePoint> points, Ru
     std::vector<std::vector<int>> broken(points.size());
     std::vector<RulePoint> counted;
     std::vector<std::size_t> where;
+    counted.reserve(points.size());
+    where.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         if (points[i].counts) {
             counted.push_back(points[i]);

@@ -124,6 +124,9 @@ bool read_variables(pc::DosFile* file, const RecordSpan& span, DataModel& model,
         error = "cannot be read (its samples)";
         return false;
     }
+    model.variables.groups.reserve(samples.size());
+    model.samples.reserve(samples.size());
+    words.reserve(samples.size());
     for (const VariablesSample& s : samples) {
         analysis::VariablesGroup g;
         g.deleted = is_deleted(s.head.note);
@@ -144,6 +147,8 @@ bool read_attributes(pc::DosFile* file, const RecordSpan& span, DataModel& model
         error = "cannot be read (its samples)";
         return false;
     }
+    model.samples.reserve(model.attributes.size());
+    words.reserve(model.attributes.size());
     for (const AttributesSample& s : model.attributes) {
         model.samples.push_back(info_of(s.head));
         words.push_back(s.head.note);

@@ -124,6 +124,8 @@ void find_rules(FileReport& report, analysis::RuleSet rules) {
     const analysis::Chart& chart = *report.chart;
     const bool sequential = chart.type == ChartType::ewma || chart.type == ChartType::cusum;
     std::vector<analysis::RulePoint> first, second;
+    first.reserve(chart.points.size());
+    second.reserve(chart.points.size());
     for (const analysis::ChartPoint& p : chart.points) {
         // CUSUM signals where either sum passes h.
         const double value = chart.type == ChartType::cusum ? std::max(p.value, p.second) : p.value;
@@ -145,6 +147,7 @@ void find_rules(FileReport& report, analysis::RuleSet rules) {
 
 void find_capability(const DataModel& model, const ReportOptions& options, FileReport& report) {
     std::vector<double> readings;
+    readings.reserve(std::size_t(model.variables.n) * zero_based(report.groups).size());
     for (int i = report.groups.first - 1; i < report.groups.last; ++i)
         if (!model.samples[std::size_t(i)].deleted) {
             const std::vector<double> r = readings_of(model, std::size_t(i));

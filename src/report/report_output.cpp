@@ -1,11 +1,14 @@
-// Writing a file's report. JSON goes through nlohmann's ordered object, so that the keys keep
-// the order of the command's manual; a number the data do not define is null, never NaN, and
-// every double is written as the shortest text that reads back to the same value.
+// Writing a file's report. The JSON object is written as it goes, in the order of the
+// command's manual, so that a file of thousands of samples builds no tree of its points; each
+// value goes through nlohmann's serializer (small parts as small ordered objects), so that a
+// number the data do not define is null, never NaN, and every double is the shortest text that
+// reads back to the same value.
 #include "report/report_output.h"
 
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +17,48 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using analysis::ChartType;
+
+// JSON text appended to a string: brackets, commas and keys written here, each value by
+// nlohmann's serializer, byte for byte as dump() writes the same value inside a tree.
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out)
+        : out_(out), serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ') {}
+    void open(char bracket) {
+        separate();
+        out_ += bracket;
+        pending_ = false;
+    }
+    void close(char bracket) {
+        out_ += bracket;
+        pending_ = true;
+    }
+    // A key of the report's own, plain ASCII that needs no escape.
+    void key(std::string_view name) {
+        separate();
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        pending_ = false;
+    }
+    void value(const Json& v) {
+        separate();
+        serializer_.dump(v, false, false, 0);
+        pending_ = true;
+    }
+    void field(std::string_view name, const Json& v) {
+        key(name);
+        value(v);
+    }
+
+private:
+    void separate() {
+        if (pending_) out_ += ',';
+    }
+    std::string& out_;
+    nlohmann::detail::serializer<Json> serializer_;
+    bool pending_ = false;  // a value was written: a comma comes before the next
+};
 
 Json number(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
@@ -25,10 +70,10 @@ Json limits_json(const analysis::Limits& l) {
     return Json{{"center", number(l.center)}, {"ucl", number(l.ucl)}, {"lcl", number(l.lcl)}};
 }
 
-Json rules_json(const std::vector<int>& rules) {
-    Json list = Json::array();
-    for (int r : rules) list.push_back(r);
-    return list;
+void write_numbers(JsonWriter& w, const std::vector<int>& numbers) {
+    w.open('[');
+    for (int x : numbers) w.value(x);
+    w.close(']');
 }
 
 Json chart_json(const FileReport& report) {
@@ -50,29 +95,38 @@ Json chart_json(const FileReport& report) {
     return chart;
 }
 
-Json points_json(const FileReport& report) {
-    Json points = Json::array();
-    if (!report.chart) return points;
-    const auto& chart_points = report.chart->points;
-    for (std::size_t i = 0; i < chart_points.size(); ++i) {
-        const analysis::ChartPoint& p = chart_points[i];
-        points.push_back(Json{{"sample", p.sample},
-                              {"value", p.has_value ? number(p.value) : Json(nullptr)},
-                              {"lcl", p.has_value ? number(p.lcl) : Json(nullptr)},
-                              {"ucl", p.has_value ? number(p.ucl) : Json(nullptr)},
-                              {"second", p.has_second ? number(p.second) : Json(nullptr)},
-                              {"deleted", p.deleted},
-                              {"rules", rules_json(report.first_rules[i])}});
-    }
-    return points;
+void write_point(JsonWriter& w, const analysis::ChartPoint& p, const std::vector<int>& rules) {
+    w.open('{');
+    w.field("sample", p.sample);
+    w.field("value", p.has_value ? number(p.value) : Json(nullptr));
+    w.field("lcl", p.has_value ? number(p.lcl) : Json(nullptr));
+    w.field("ucl", p.has_value ? number(p.ucl) : Json(nullptr));
+    w.field("second", p.has_second ? number(p.second) : Json(nullptr));
+    w.field("deleted", p.deleted);
+    w.key("rules");
+    write_numbers(w, rules);
+    w.close('}');
 }
 
-Json signals_json(const FileReport& report) {
-    Json signals = Json::array();
-    for (const Signal& s : report.signals)
-        signals.push_back(Json{{"sample", s.sample}, {"chart", s.second ? "second" : "first"},
-                               {"rules", rules_json(s.rules)}});
-    return signals;
+void write_points(JsonWriter& w, const FileReport& report) {
+    w.open('[');
+    if (report.chart)
+        for (std::size_t i = 0; i < report.chart->points.size(); ++i)
+            write_point(w, report.chart->points[i], report.first_rules[i]);
+    w.close(']');
+}
+
+void write_signals(JsonWriter& w, const FileReport& report) {
+    w.open('[');
+    for (const Signal& s : report.signals) {
+        w.open('{');
+        w.field("sample", s.sample);
+        w.field("chart", s.second ? "second" : "first");
+        w.key("rules");
+        write_numbers(w, s.rules);
+        w.close('}');
+    }
+    w.close(']');
 }
 
 Json capability_json(const FileReport& report) {
@@ -115,6 +169,17 @@ Json pareto_json(const FileReport& report) {
     return rows;
 }
 
+Json header_json(const DataModel& model) {
+    Json header = Json::object();  // a label given twice keeps its first place and its last value
+    for (const auto& [label, value] : header_fields(model)) header[label] = value;
+    return header;
+}
+
+Json sigma_json(const DataModel& model, const FileReport& report) {
+    if (model.kind != KIND_VARIABLES || !report.chart) return nullptr;
+    return Json{{"within", number(report.chart->sigma)}, {"overall", number(report.sigma_overall)}};
+}
+
 Json sample_size_json(const DataModel& model) {
     if (model.kind == KIND_VARIABLES) return model.variables.n;
     if (model.kind == KIND_ATTRIBUTES) return model.headers.attributes.default_size;
@@ -148,28 +213,31 @@ void signal_lines(const DataModel& model, const FileReport& report, const Signal
 }  // namespace
 
 std::string json_report(const DataModel& model, const FileReport& report) {
-    Json header = Json::object();
-    for (const auto& [label, value] : header_fields(model)) header[label] = value;
-    Json deleted = Json::array();
-    for (int d : report.deleted) deleted.push_back(d);
-    Json j{{"file", model.name},
-           {"kind", kind_word(model.kind)},
-           {"header", header},
-           {"sample_size", sample_size_json(model)},
-           {"samples", model.samples.size()},
-           {"groups", report.type == ChartType::pareto ? Json(nullptr)
-                                                      : Json::array({report.groups.first, report.groups.last})},
-           {"deleted", deleted},
-           {"chart", chart_json(report)},
-           {"points", points_json(report)},
-           {"signals", signals_json(report)},
-           {"sigma", model.kind == KIND_VARIABLES && report.chart
-                         ? Json{{"within", number(report.chart->sigma)}, {"overall", number(report.sigma_overall)}}
-                         : Json(nullptr)},
-           {"capability", capability_json(report)},
-           {"normality", normality_json(report)},
-           {"pareto", pareto_json(report)}};
-    return j.dump() + "\n";
+    std::string out;
+    out.reserve(1024 + 160 * (report.chart ? report.chart->points.size() : 0));
+    JsonWriter w(out);
+    w.open('{');
+    w.field("file", model.name);
+    w.field("kind", kind_word(model.kind));
+    w.field("header", header_json(model));
+    w.field("sample_size", sample_size_json(model));
+    w.field("samples", model.samples.size());
+    w.field("groups", report.type == ChartType::pareto ? Json(nullptr)
+                                                       : Json::array({report.groups.first, report.groups.last}));
+    w.key("deleted");
+    write_numbers(w, report.deleted);
+    w.field("chart", chart_json(report));
+    w.key("points");
+    write_points(w, report);
+    w.key("signals");
+    write_signals(w, report);
+    w.field("sigma", sigma_json(model, report));
+    w.field("capability", capability_json(report));
+    w.field("normality", normality_json(report));
+    w.field("pareto", pareto_json(report));
+    w.close('}');
+    out += '\n';
+    return out;
 }
 
 std::string text_report(const DataModel& model, const FileReport& report, analysis::RuleSet rules) {

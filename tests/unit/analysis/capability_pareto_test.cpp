@@ -3,7 +3,9 @@
 // undefined values as NaN, and the Pareto rows as the program's chart ranks them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "analysis/chart_constants.h"
 #include "analysis/pareto_rank.h"
@@ -42,6 +44,41 @@ TEST(Capability, AndersonDarlingOfThePistonRings) {
     EXPECT_NEAR(n.a2, ref::PISTON_A2, 1e-9);
     EXPECT_NEAR(n.a2_adjusted, ref::PISTON_A2_ADJUSTED, 1e-9);
     EXPECT_NEAR(n.p, ref::PISTON_AD_P, 1e-9);
+}
+
+// A-squared as the textbook writes it: sorted readings, F from the standard library's erfc.
+double textbook_a2(std::vector<double> x) {
+    const double n = double(x.size());
+    const double mean = std::accumulate(x.begin(), x.end(), 0.0) / n;
+    double squares = 0;
+    for (double v : x) squares += (v - mean) * (v - mean);
+    const double sigma = std::sqrt(squares / (n - 1));
+    std::sort(x.begin(), x.end());
+    const auto f = [&](double v) { return 0.5 * std::erfc(-(v - mean) / sigma / std::sqrt(2.0)); };
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        sum += double(2 * i + 1) * (std::log(f(x[i])) + std::log(1 - f(x[x.size() - 1 - i])));
+    return -n - sum / n;
+}
+
+TEST(Capability, AndersonDarlingOfTiedSignedReadingsInAnyOrder) {
+    // Readings of one decimal around 0, most of them tied, zeros of both signs among them.
+    std::vector<double> x;
+    unsigned state = 12345;
+    for (int i = 0; i < 600; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int tenths = int((state >> 16) % 41) - 20 + int((state >> 8) % 7) - 3;
+        x.push_back(tenths == 0 && i % 2 ? -0.0 : tenths / 10.0);
+    }
+    std::vector<double> shuffled(x.rbegin(), x.rend());
+    std::rotate(shuffled.begin(), shuffled.begin() + 250, shuffled.end());
+    const double a2 = textbook_a2(x);
+    EXPECT_GT(a2, 0.5);  // not normal enough to pass unnoticed
+    for (const auto& readings : {x, shuffled}) {
+        const Normality n = anderson_darling(readings);
+        EXPECT_NEAR(n.a2, a2, 1e-9);
+        EXPECT_NEAR(n.a2_adjusted, a2 * (1 + 0.75 / 600 + 2.25 / (600.0 * 600.0)), 1e-9);
+    }
 }
 
 TEST(Capability, UndefinedValuesAreNaN) {
