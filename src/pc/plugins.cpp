@@ -32,6 +32,7 @@ constexpr PluginLibrary PLUGIN_LIBRARIES[] = {
     {Plugin::sixel, "vardek-sixel.so"},
     {Plugin::png, "vardek-png.so"},
     {Plugin::pdf, "vardek-pdf.so"},
+    {Plugin::pictures, "vardek-pictures.so"},
 };
 
 constexpr std::size_t PLUGIN_COUNT = std::size(PLUGIN_LIBRARIES);

@@ -16,14 +16,13 @@
 #include <strings.h>
 
 #include "pc/dos.h"
-#include "report/book_command.h"
-#include "report/chart_command.h"
+#include "pc/plugins.h"
 #include "report/command_line.h"
 #include "report/csv_export.h"
 #include "report/csv_import.h"
 #include "report/file_report.h"
+#include "report/picture_entry.h"
 #include "report/report_output.h"
-#include "report/study_command.h"
 
 namespace {
 
@@ -285,14 +284,36 @@ int run_import(const CommandLine& line, Trouble& t) {
     return EXIT_DONE;
 }
 
+// An entry of the pictures plugin, its library opened on first use; null after the failure.
+template <typename Entry>
+Entry picture_entry(const char* name, Trouble& t) {
+    std::string error;
+    auto entry = reinterpret_cast<Entry>(pc::plugin_symbol(pc::Plugin::pictures, name, error));
+    if (entry == nullptr) t.fail("the pictures cannot be drawn: " + error);
+    return entry;
+}
+
 // chart and study draw the report of one file.
 int run_picture(const CommandLine& line, Trouble& t) {
     const report::ReportOptions options = report_options(line, t);
     const auto model = load(one_file(line, "data file", t), t);
     const auto r = build(model, options, t);
     if (t.failed()) return EXIT_TROUBLE;
-    t.fail(line.command == report::Command::chart ? report::run_chart(line, *model, *r, options.rules)
-                                                  : report::run_study(line, *model, *r));
+    std::string failure;
+    if (line.command == report::Command::chart) {
+        if (auto chart = picture_entry<report::ChartEntry>(report::CHART_ENTRY, t))
+            chart(&line, &*model, &*r, options.rules, &failure);
+    } else if (auto study = picture_entry<report::StudyEntry>(report::STUDY_ENTRY, t)) {
+        study(&line, &*model, &*r, &failure);
+    }
+    t.fail(failure);
+    return EXIT_DONE;
+}
+
+int run_book(const CommandLine& line, Trouble& t) {
+    std::string failure;
+    if (auto book = picture_entry<report::BookEntry>(report::BOOK_ENTRY, t)) book(&line, &failure);
+    t.fail(failure);
     return EXIT_DONE;
 }
 
@@ -304,7 +325,7 @@ int run(const CommandLine& line, Trouble& t) {
         case report::Command::import_csv: return run_import(line, t);
         case report::Command::chart:
         case report::Command::study: return run_picture(line, t);
-        case report::Command::book: t.fail(report::run_book(line)); return EXIT_DONE;
+        case report::Command::book: return run_book(line, t);
     }
     return EXIT_TROUBLE;
 }

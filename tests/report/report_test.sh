@@ -125,5 +125,14 @@ refused "$R" export piston.spc -o out.csv
 refused "$R" export piston.spc -o piston.spc --force
 cmp -s piston.spc before.spc || fail "export overwrote the file it read"
 
+# --- the pictures' libraries are opened only by the picture commands ----------------------
+LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loader" "$R" stats piston.spc --json >/dev/null 2>&1
+! cat "$WORK"/loader.* | grep -qE 'libcairo|vardek-pictures' || fail "stats loaded the pictures' libraries"
+rm -f "$WORK"/loader.*
+LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loader" "$R" chart piston.spc -o picture.svg >/dev/null 2>&1
+cat "$WORK"/loader.* | grep -q 'vardek-pictures' || fail "chart did not load the pictures plugin"
+[ -s picture.svg ] || fail "chart through the plugin wrote no picture"
+rm -f "$WORK"/loader.*
+
 [ "$failures" -eq 0 ] && echo "report command: all cases passed"
 exit $((failures > 0))
