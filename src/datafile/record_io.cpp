@@ -3,9 +3,11 @@
 // allocator, so that a test can make it fail.
 #include "datafile/record_io.h"
 
+#include <array>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "pc/dos.h"
 #include "pc/machine.h"
@@ -51,6 +53,29 @@ void decode_records(const uint8_t* records, int record_length, long count, int s
             samples[i].values[j] = load_reading<Width>(records + SAMPLE_HEAD_SIZE + j * Width);
     }
 }
+
+// The readings of a block of records by their position in the record, and the notes; the
+// width and the count of readings fixed, so that the loop over a record has no choice in it.
+template <int Width, int N>
+void decode_readings(const uint8_t* records, int record_length, long count, double* readings,
+                     int16_t* notes) {
+    for (long i = 0; i < count; ++i, records += record_length) {
+        notes[i] = load_le_int16(records + HEAD_NOTE_AT);
+        for (int j = 0; j < N; ++j)
+            readings[j * count + i] = load_reading<Width>(records + SAMPLE_HEAD_SIZE + j * Width);
+    }
+}
+using ReadingsDecoder = void (*)(const uint8_t*, int, long, double*, int16_t*);
+template <int Width, int... Ns>
+constexpr std::array<ReadingsDecoder, sizeof...(Ns)> readings_decoders(
+    std::integer_sequence<int, Ns...>) {
+    return {&decode_readings<Width, Ns + 1>...};
+}
+// By width (8, 4, 2) and then by the count of readings less one.
+constexpr std::array<std::array<ReadingsDecoder, MAX_SAMPLE_SIZE>, 3> READINGS_DECODERS = {
+    readings_decoders<8>(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>()),
+    readings_decoders<4>(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>()),
+    readings_decoders<2>(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>())};
 
 void store_reading(uint8_t* bytes, int width, double value) {
     uint64_t bits;
@@ -222,6 +247,26 @@ DataFault move_variables_records(pc::DosFile* file, const VariablesHeader& heade
     return put_block(file, records.get(), std::size_t(record_length), position, count) == 0
                ? DataFault::none
                : DataFault::write;
+}
+
+DataFault read_variables_readings(pc::DosFile* file, const VariablesHeader& header,
+                                  long position, int record_length, long count,
+                                  double* readings, int16_t* notes) {
+    assert(count >= 0 && readings != nullptr && notes != nullptr);
+    if (!valid_sample_size(header.sample_size)) return DataFault::read;
+    assert(record_length == variables_record_length(header));
+    if (count == 0 || position < 0) return DataFault::nothing_read;
+    // The same buffers as a transfer of the records takes, so that a pass fails where it would.
+    const int width = reading_width(header);
+    Buffer values(std::size_t(header.sample_size) * std::size_t(width));
+    Buffer records(std::size_t(count) * std::size_t(record_length));
+    if (!values.get() || !records.get()) return DataFault::no_memory;
+    if (read_block(file, records.get(), std::size_t(record_length), position, count) != 0)
+        return DataFault::read;
+    const std::size_t by_width = width == 8 ? 0 : width == 4 ? 1 : 2;
+    READINGS_DECODERS[by_width][std::size_t(header.sample_size - 1)](records.get(), record_length,
+                                                                     count, readings, notes);
+    return DataFault::none;
 }
 
 DataFault move_attribute_records(pc::DosFile* file, AttributesSample* samples, long first,

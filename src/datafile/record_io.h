@@ -58,6 +58,12 @@ DataFault load_kind_header(pc::DosFile* file, int kind, DataFileHeaders& headers
 DataFault move_variables_records(pc::DosFile* file, const VariablesHeader& header,
                                  VariablesSample* samples, long position, int record_length,
                                  long count, int direction);
+// The readings and notes of count variables records at byte `position`, kept reading by
+// reading for a pass that takes many groups at once: readings[j * count + i] is reading j of
+// record i (in its stored form, as in a sample), notes[i] the note word of record i.
+DataFault read_variables_readings(pc::DosFile* file, const VariablesHeader& header,
+                                  long position, int record_length, long count,
+                                  double* readings, int16_t* notes);
 // Attributes records from record `first` (1-based) on (see transfer_attribute_samples).
 DataFault move_attribute_records(pc::DosFile* file, AttributesSample* samples, long first,
                                  long count, int direction);

@@ -38,6 +38,12 @@ int transfer_samples(pc::DosFile* file, const VariablesHeader& header, Variables
                                          direction));
 }
 
+int read_sample_readings(pc::DosFile* file, const VariablesHeader& header, long position,
+                         int record_length, long count, double* readings, int16_t* notes) {
+    return report(read_variables_readings(file, header, position, record_length, count, readings,
+                                          notes));
+}
+
 int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, long first,
                                long count, int direction) {
     return report(move_attribute_records(file, samples, first, count, direction));

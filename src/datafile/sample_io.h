@@ -20,6 +20,12 @@ constexpr int GROUPS_PER_READ = 2048;
 int transfer_samples(pc::DosFile* file, const VariablesHeader& header, VariablesSample* samples,
                      long position, int record_length, long count, int direction);
 
+// Reads count consecutive variables records at byte `position` as read_variables_readings
+// does (readings[j * count + i] reading j of record i, notes[i] its note), with the failures
+// of a transfer_samples read reported as it reports them. Returns 0 or -1.
+int read_sample_readings(pc::DosFile* file, const VariablesHeader& header, long position,
+                         int record_length, long count, double* readings, int16_t* notes);
+
 // Reads (TRANSFER_READ) count consecutive attributes records from record `first` (1-based) on
 // into samples[0..count-1], or writes (TRANSFER_WRITE) samples[0..count-1] there in one block.
 // Returns 0 or -1 after the failure was reported ("Insufficient memory.", "SPC file read

@@ -7,7 +7,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "analysis/group_stats.h"
@@ -136,6 +138,154 @@ struct ScanRule {
     return scan;
 }
 
+// The groups of several readings taken many at a time, each group's own sum in reading order
+// (and so each statistic the same as mean_and_range_of gives it): `count` groups whose reading
+// j is readings[j * count + i], in chunks that stay in the cache, then the scan of each chunk.
+constexpr long CHUNK = 256;
+
+// Four groups at a time, as two pairs in vector registers (two doubles each, which every
+// x86-64 has): each lane sums its group's readings in reading order and keeps its extremes as
+// mean_and_range_of does; the extremes of a group whose sum is NaN are redone afterwards.
+using Pair = double __attribute__((vector_size(16)));
+constexpr long TILE = 4;
+
+Pair load_pair(const double* at) {
+    Pair p;
+    std::memcpy(&p, at, sizeof p);
+    return p;
+}
+void store_pair(double* at, Pair p) { std::memcpy(at, &p, sizeof p); }
+
+template <int N>
+void tile_stats(const double* readings, long stride, double* means, double* ranges) {
+    const Pair zero = {0.0, 0.0};
+    Pair x0 = load_pair(readings), x1 = load_pair(readings + 2);
+    Pair sum0 = zero + x0, sum1 = zero + x1, lo0 = x0, lo1 = x1, hi0 = x0, hi1 = x1;
+    for (int j = 1; j < N; ++j) {
+        x0 = load_pair(readings + j * stride);
+        x1 = load_pair(readings + j * stride + 2);
+        sum0 += x0;
+        sum1 += x1;
+        lo0 = x0 < lo0 ? x0 : lo0;
+        lo1 = x1 < lo1 ? x1 : lo1;
+        hi0 = x0 > hi0 ? x0 : hi0;
+        hi1 = x1 > hi1 ? x1 : hi1;
+    }
+    const Pair count = {double(N), double(N)};
+    store_pair(means, sum0 / count);
+    store_pair(means + 2, sum1 / count);
+    store_pair(ranges, hi0 - lo0);
+    store_pair(ranges + 2, hi1 - lo1);
+}
+
+template <int N>
+void chunk_stats(const double* readings, long stride, long count, double* means,
+                 double* ranges) {
+    long i = 0;
+    for (; i + TILE <= count; i += TILE) tile_stats<N>(readings + i, stride, means + i, ranges + i);
+    for (; i < count; ++i) {
+        double values[N];
+        for (int j = 0; j < N; ++j) values[j] = readings[j * stride + i];
+        const GroupStat stat = mean_and_range_of<N>(values, N);
+        means[i] = stat.mean;
+        ranges[i] = stat.range;
+    }
+    for (i = 0; i < count; ++i)
+        if (std::isnan(means[i])) {
+            double values[N], lo = 0.0, hi = 0.0;
+            for (int j = 0; j < N; ++j) values[j] = readings[j * stride + i];
+            sorted_extremes(values, N, &lo, &hi);
+            ranges[i] = hi - lo;
+        }
+}
+using ChunkStats = void (*)(const double*, long, long, double*, double*);
+constexpr ChunkStats CHUNK_STATS[MAX_SAMPLE_SIZE + 1] = {
+    nullptr,         nullptr,         chunk_stats<2>, chunk_stats<3>, chunk_stats<4>,
+    chunk_stats<5>,  chunk_stats<6>,  chunk_stats<7>, chunk_stats<8>, chunk_stats<9>,
+    chunk_stats<10>};
+
+// The means and ranges of a chunk as real values, then the scan over them in file order.
+[[gnu::noinline]] GroupScan scan_chunk(GroupScan scan, double* means, double* ranges,
+                                       const int16_t* notes, long count, long chunk_first,
+                                       const ScanRule& rule, const VariablesHeader& header) {
+    for (long i = 0; i < count; ++i) {
+        means[i] = to_real(means[i], header);
+        ranges[i] = range_to_real(ranges[i], header);
+    }
+    // The running sums and extremes as locals, so that they stay in registers.
+    double sum_values = scan.sum_values, sum_ranges = scan.sum_ranges;
+    long counted = scan.counted;
+    // The first group of the file sets the extremes (taking it again below changes nothing).
+    if (!scan.started && count > 0) scan.take(means[0], ranges[0]);
+    double min_value = scan.min_value, max_value = scan.max_value, max_range = scan.max_range;
+    for (long i = 0; i < count; ++i) {
+        const long g = chunk_first + i;
+        const bool included = rule.recompute_means && g >= rule.included_first &&
+                              g <= rule.included_last && !is_deleted(notes[i]);
+        const double value = means[i], range = ranges[i];
+        // A group left out adds +0.0: the sums start at +0.0 and so never become -0.0, and
+        // adding +0.0 leaves any other sum as it is (a branch here keeps the sums in memory).
+        sum_values += included ? value : 0.0;
+        sum_ranges += included ? range : 0.0;
+        counted += included;
+        min_value = value <= min_value ? value : min_value;
+        max_value = value > max_value ? value : max_value;
+        max_range = range > max_range ? range : max_range;
+    }
+    scan.sum_values = sum_values;
+    scan.sum_ranges = sum_ranges;
+    scan.counted = counted;
+    scan.min_value = min_value;
+    scan.max_value = max_value;
+    scan.max_range = max_range;
+    return scan;
+}
+
+// The scan over groups first..last of a file of several readings a group, a block at a time.
+int scan_subgroups(pc::DosFile* file, const VariablesHeader& header, long first, long last,
+                   const ScanRule& rule, GroupScan* scan) {
+    const int n = header.sample_size, record_length = variables_record_length(header);
+    const long block_size = std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ));
+    const auto readings = std::make_unique_for_overwrite<double[]>(std::size_t(block_size * n));
+    const auto notes = std::make_unique_for_overwrite<int16_t[]>(std::size_t(block_size));
+    double means[CHUNK], ranges[CHUNK];
+    for (long block_first = first; block_first <= last; block_first += block_size) {
+        const long count = std::min(block_size, last - block_first + 1);
+        if (read_sample_readings(file, header, DATA_START + block_first * record_length,
+                                 record_length, count, readings.get(), notes.get()) != 0)
+            return -1;
+        for (long at = 0; at < count; at += CHUNK) {
+            const long chunk = std::min(CHUNK, count - at);
+            CHUNK_STATS[n](readings.get() + at, count, chunk, means, ranges);
+            *scan = scan_chunk(*scan, means, ranges, notes.get() + at, chunk, block_first + at,
+                               rule, header);
+        }
+    }
+    return 0;
+}
+
+// The scan over groups first..last read as samples, a block at a time: single readings with
+// their moving windows, and the charts of every reading.
+int scan_groups(pc::DosFile* file, const VariablesHeader& header, long first, long last,
+                const ScanRule& rule, GroupScan* scan) {
+    const int record_length = variables_record_length(header);
+    const std::size_t block_size =
+        std::size_t(std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ)));
+    std::vector<VariablesSample> block(block_size);
+    std::vector<GroupStat> stats(block_size);
+    for (long block_first = first; block_first <= last; block_first += long(block_size)) {
+        const long count = std::min<long>(long(block_size), last - block_first + 1);
+        if (transfer_samples(file, header, block.data(), DATA_START + block_first * record_length,
+                             record_length, count, TRANSFER_READ) != 0)
+            return -1;
+        if (!rule.every_reading && compute_block_group_stats(file, block.data(), count, block_first,
+                                                        header, record_length, stats.data()) != 0)
+            return -1;
+        *scan = scan_block(*scan, block.data(), stats.data(), count, block_first, rule, header);
+    }
+    return 0;
+}
+
 void write_summary_lines(ChartLimits& limits, const VariablesHeader& header, int chart_type) {
     char* line1 = limits.labels[LABEL_SUMMARY_LINE1];
     char* line2 = limits.labels[LABEL_SUMMARY_LINE2];
@@ -244,7 +394,6 @@ int compute_chart_limits(pc::DosFile* file, VariablesHeader& header, int chart_t
     }
     chart_number_format(header, &limits.num_width, &limits.num_precision);
 
-    const int record_length = variables_record_length(header);
     const long groups = header.reading_count / n;
     const long included_first = std::max(start_group - 1, m - 1);
     const long included_last = end_group - 1;
@@ -261,20 +410,10 @@ int compute_chart_limits(pc::DosFile* file, VariablesHeader& header, int chart_t
     scan.min_value = limits.min_value;
     scan.max_value = limits.max_value;
     scan.max_range = limits.max_range;
-    // The records are read a block of groups at a time, their statistics taken block by block.
-    const std::size_t block_size =
-        std::size_t(std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ)));
-    std::vector<VariablesSample> block(block_size);
-    std::vector<GroupStat> stats(block_size);
-    for (long block_first = first; block_first <= last; block_first += long(block_size)) {
-        const long count = std::min<long>(long(block_size), last - block_first + 1);
-        if (transfer_samples(file, header, block.data(), DATA_START + block_first * record_length,
-                             record_length, count, TRANSFER_READ) != 0)
-            return -1;
-        if (!every_reading && compute_block_group_stats(file, block.data(), count, block_first,
-                                                        header, record_length, stats.data()) != 0)
-            return -1;
-        scan = scan_block(scan, block.data(), stats.data(), count, block_first, rule, header);
+    if (n > 1 && !every_reading) {
+        if (scan_subgroups(file, header, first, last, rule, &scan) != 0) return -1;
+    } else if (scan_groups(file, header, first, last, rule, &scan) != 0) {
+        return -1;
     }
     limits.min_value = scan.min_value;
     limits.max_value = scan.max_value;
