@@ -158,6 +158,20 @@ void BM_CompareProcessStudy(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
 
+// The totals of the drawn limits in sample order, out of line and stored once at the end: in
+// the loop of the benchmark, whose totals have their address taken, they went through memory
+// at every sample.
+[[gnu::noinline]] void drawn_sums(const std::vector<PlotLimits>& drawn, double* upper_sum,
+                                  double* lower_sum) {
+    double upper = 0, lower = 0;
+    for (const PlotLimits& p : drawn) {
+        upper += p.upper;
+        lower += p.lower;
+    }
+    *upper_sum = upper;
+    *lower_sum = lower;
+}
+
 // The u chart of the combined defects at the average sample size over the whole file: every
 // sample read, the averages and the limits at the average size, then every sample's value and
 // drawn limits.
@@ -175,11 +189,7 @@ void BM_CompareUChart(benchmark::State& state) {
             attribute_averages(samples, header, CHART_U, 1, 1, 0) != 0)
             std::abort();
         select_all_plot_limits(header, CHART_U, 0, 1, samples, drawn.data());
-        upper_sum = lower_sum = 0;
-        for (const PlotLimits& p : drawn) {
-            upper_sum += p.upper;
-            lower_sum += p.lower;
-        }
+        drawn_sums(drawn, &upper_sum, &lower_sum);
         benchmark::DoNotOptimize(upper_sum);
     }
     pc::dos_close(file);
