@@ -281,6 +281,21 @@ PlotLimits plot_limits(const AttributesHeader& header, int chart_type, int selec
     return out;
 }
 
+// The plotted values and limits of every sample, the chart fixed for the loop.
+template <int Chart>
+void plot_all_limits(const AttributesHeader& header, int selected_defect, int use_average_n,
+                     std::span<const AttributesSample> samples, ExactLimitsBySize& exact,
+                     PlotLimits* out) {
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        out[i] = plot_limits(header, Chart, selected_defect, use_average_n, samples[i], exact);
+}
+
+using PlotAllLimits = void (*)(const AttributesHeader&, int, int, std::span<const AttributesSample>,
+                               ExactLimitsBySize&, PlotLimits*);
+// By chart, from CHART_P on.
+constexpr PlotAllLimits PLOT_ALL_LIMITS[] = {plot_all_limits<CHART_P>, plot_all_limits<CHART_NP>,
+                                             plot_all_limits<CHART_C>, plot_all_limits<CHART_U>};
+
 }  // namespace
 
 PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
@@ -298,6 +313,7 @@ void select_all_plot_limits(const AttributesHeader& header, int chart_type, int 
                             PlotLimits* out) {
     const auto [centre, unit_variance] = centre_and_unit_variance(header, chart_type, selected_defect);
     ExactLimitsBySize exact(centre, unit_variance);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        out[i] = plot_limits(header, chart_type, selected_defect, use_average_n, samples[i], exact);
+    assert(chart_type >= CHART_P && chart_type <= CHART_U);
+    PLOT_ALL_LIMITS[chart_type - CHART_P](header, selected_defect, use_average_n, samples, exact,
+                                          out);
 }

@@ -14,10 +14,14 @@
 
 namespace {
 
-// A buffer from the machine's allocator, freed on every path out.
+// A buffer from the machine's allocator, freed on every path out; zeroed unless it is to be
+// filled whole by a read.
+enum class Fill { zeroed, by_read };
 class Buffer {
 public:
-    explicit Buffer(std::size_t bytes) : data_(static_cast<uint8_t*>(pc::alloc_buffer(bytes))) {}
+    explicit Buffer(std::size_t bytes, Fill fill = Fill::zeroed)
+        : data_(static_cast<uint8_t*>(fill == Fill::zeroed ? pc::alloc_buffer(bytes)
+                                                           : pc::alloc_buffer_for_overwrite(bytes))) {}
     ~Buffer() { pc::free_buffer(data_); }
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
@@ -221,7 +225,8 @@ DataFault move_variables_records(pc::DosFile* file, const VariablesHeader& heade
     const int width = reading_width(header);
     const std::size_t value_bytes = std::size_t(header.sample_size) * std::size_t(width);
     Buffer values(value_bytes);
-    Buffer records(std::size_t(count) * std::size_t(record_length));
+    Buffer records(std::size_t(count) * std::size_t(record_length),
+                   direction == TRANSFER_READ ? Fill::by_read : Fill::zeroed);
     if (!values.get() || !records.get()) return DataFault::no_memory;
 
     if (direction == TRANSFER_READ) {
@@ -259,7 +264,7 @@ DataFault read_variables_readings(pc::DosFile* file, const VariablesHeader& head
     // The same buffers as a transfer of the records takes, so that a pass fails where it would.
     const int width = reading_width(header);
     Buffer values(std::size_t(header.sample_size) * std::size_t(width));
-    Buffer records(std::size_t(count) * std::size_t(record_length));
+    Buffer records(std::size_t(count) * std::size_t(record_length), Fill::by_read);
     if (!values.get() || !records.get()) return DataFault::no_memory;
     if (read_block(file, records.get(), std::size_t(record_length), position, count) != 0)
         return DataFault::read;
@@ -273,7 +278,8 @@ DataFault move_attribute_records(pc::DosFile* file, AttributesSample* samples, l
                                  long count, int direction) {
     assert(direction == TRANSFER_READ || direction == TRANSFER_WRITE);
     assert(samples != nullptr && count >= 1 && first >= 1);
-    Buffer records(std::size_t(count) * ATTRIBUTES_SAMPLE_SIZE);
+    Buffer records(std::size_t(count) * ATTRIBUTES_SAMPLE_SIZE,
+                   direction == TRANSFER_READ ? Fill::by_read : Fill::zeroed);
     if (!records.get()) return DataFault::no_memory;
     const long position = attributes_record_position(first);
     if (direction == TRANSFER_READ) {

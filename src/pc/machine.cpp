@@ -228,10 +228,20 @@ uint8_t port_in(uint16_t port) {
     }
 }
 
-void* alloc_buffer(std::size_t bytes) {
+namespace {
+// Counts an allocation: whether it is the one the configuration makes fail.
+bool allocation_fails() {
     ++g_allocations;
-    if (g_config.fail_alloc > 0 && g_allocations == g_config.fail_alloc) return nullptr;
-    return std::calloc(bytes ? bytes : 1, 1);
+    return g_config.fail_alloc > 0 && g_allocations == g_config.fail_alloc;
+}
+}  // namespace
+
+void* alloc_buffer(std::size_t bytes) {
+    return allocation_fails() ? nullptr : std::calloc(bytes ? bytes : 1, 1);
+}
+
+void* alloc_buffer_for_overwrite(std::size_t bytes) {
+    return allocation_fails() ? nullptr : std::malloc(bytes ? bytes : 1);
 }
 
 void free_buffer(void* buffer) { std::free(buffer); }

@@ -122,6 +122,9 @@ uint8_t port_in(uint16_t port);
 // Every buffer the program allocates comes from here, so that a test can make the N-th
 // allocation fail (MachineConfig::fail_alloc). Returns zeroed memory, or nullptr.
 void* alloc_buffer(std::size_t bytes);
+// The same, counted and failing alike, without the zeroing: for a buffer that is filled whole
+// before it is read (a block of records read from a file).
+void* alloc_buffer_for_overwrite(std::size_t bytes);
 void free_buffer(void* buffer);
 long allocations_made();
 
