@@ -4,11 +4,14 @@
 // number format and the summary lines.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "analysis/charts.h"
+#include "analysis/group_stats.h"
 #include "datafile/sample_io.h"
 #include "pc/dos.h"
 #include "variables/control_limits.h"
@@ -396,6 +399,49 @@ TEST_F(ControlLimits, UnreadableRecordEndsTheComputation) {
     EXPECT_EQ(compute(h, CHART_XBAR_R, 1, 5), -1);
     EXPECT_EQ(messages, (std::vector<std::string>{"SPC file read error."}));
     EXPECT_EQ(encode_variables_header(h), encode_variables_header(before));
+}
+
+TEST_F(ControlLimits, SubgroupStatisticsKeepTheirBitsWithNaNsInfinitiesAndZeros) {
+    // Files of plain reals whose groups (several of four taken together, and the rest) hold
+    // NaNs, infinities that cancel and zeros of both signs: the limits have the bits of the
+    // group statistics of analysis::mean_and_range scanned group by group in file order (the
+    // first group sets the extremes; a later value no greater than the least replaces it).
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const std::vector<std::vector<std::vector<double>>> files = {
+        {{1, 2, 3}, {nan, 5, 4}, {inf, -inf, 1}, {-0.0, -0.0, -0.0}, {7, nan, -1},
+         {-0.0, 0.0, -0.0}, {2, 8, 5}},
+        {{-0.0, -0.0, -0.0}, {1, 2, 3}, {-0.0, 0.0, -0.0}, {2, 8, 5}, {4, 4, -3}, {0.0, -0.0, 0.0},
+         {0.5, 0.25, 0.125}, {-0.0, -0.0, -0.0}, {9, -9, 1e300}},
+        // A NaN that the sort leaves last: the range is NaN, not the plain extremes' 2.
+        {{1, 2, 3}, {3, 1, nan}, {4, 5, 6}, {2, 2, 2}, {7, 8, 9}},
+        {{1, 2, 3}, {4, 5, 6}, {2, 2, 2}, {7, 8, 9}, {3, 1, nan}},
+    };
+    const auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
+    for (const auto& groups : files) {
+        VariablesHeader h = make_header(0, 0, 3, 0, int(groups.size()));
+        open_file(h, groups);
+        ASSERT_EQ(compute(h, CHART_XBAR_R, 1, int(groups.size())), 0);
+        double sum_values = 0, sum_ranges = 0, lo = 0, hi = 0, top_range = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            double mean = 0, range = 0;
+            analysis::mean_and_range(groups[g].data(), 3, &mean, &range);
+            const double value = to_real(mean, h), range_value = range_to_real(range, h);
+            sum_values += value;
+            sum_ranges += range_value;
+            if (g == 0) lo = hi = value, top_range = range_value;
+            if (value <= lo) lo = value;
+            if (value > hi) hi = value;
+            if (range_value > top_range) top_range = range_value;
+        }
+        const double n = double(groups.size());
+        EXPECT_EQ(bits(limits.grand_mean), bits(sum_values / n)) << groups.size();
+        EXPECT_EQ(bits(limits.mean_range), bits(sum_ranges / n)) << groups.size();
+        EXPECT_EQ(bits(limits.min_value), bits(lo)) << groups.size();
+        EXPECT_EQ(bits(limits.max_value), bits(hi)) << groups.size();
+        EXPECT_EQ(bits(limits.max_range), bits(top_range)) << groups.size();
+        pc::dos_close(file_);
+        file_ = nullptr;
+    }
 }
 
 }  // namespace
