@@ -208,7 +208,10 @@ drawing::Path limit_path(const LimitLine& line, const std::vector<SeriesPoint>& 
 
 std::string rules_text(const std::vector<int>& rules) {
     std::string text;
-    for (const int r : rules) text += (text.empty() ? "" : ",") + std::to_string(r);
+    for (const int r : rules) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(r);
+    }
     return text;
 }
 
