@@ -765,6 +765,46 @@ void BM_ChartLimitsLargestFile(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_VariablesFloor, chart, "chart", bench_files::chart_file)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartLimitsLargestFile)->Unit(benchmark::kMicrosecond);
 
+// A variables file of `samples` samples of `size` readings (decimals 2) for the grid sessions:
+// its headers and its bytes.
+struct GridFile {
+    SpcFileHeader header;
+    VariablesHeader start;
+    std::string bytes;
+};
+GridFile grid_file(int samples, int size) {
+    const SpcFileHeader header = new_spc_file_header(KIND_VARIABLES);
+    VariablesHeader start = new_variables_header();
+    start.decimals = 2;
+    start.sample_size = int16_t(size);
+    start.reading_count = uint16_t(samples * size);
+    std::string bytes;
+    auto put = [&bytes](const auto& part) { bytes.append(part.begin(), part.end()); };
+    put(encode_spc_file_header(header));
+    put(encode_variables_header(start));
+    for (int k = 0; k < samples; ++k) {
+        put(encode_sample_head(SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}}));
+        for (int j = 0; j < size; ++j) bytes.append({char(10 + j), 0});
+    }
+    return {header, start, bytes};
+}
+
+// The keys of a grid session: "n" to the set-up question, then `typed` new samples (ENTER on
+// the time and the date, two digits a reading), then F10.
+std::vector<pc::KeyEvent> grid_session_keys(int typed, int size) {
+    std::vector<pc::KeyEvent> keys = {pc::key_for_char('n')};
+    for (int k = 0; k < typed; ++k) {
+        keys.push_back(key("ENTER"));
+        keys.push_back(key("ENTER"));
+        for (int j = 0; j < size; ++j) {
+            keys.push_back(pc::key_for_char(uint8_t('1' + j % 9)));
+            keys.push_back(pc::key_for_char('5'));
+        }
+    }
+    keys.push_back(key("F10"));
+    return keys;
+}
+
 // Keys typed into the variables entry grid: one session over a file of 100 samples of 10
 // readings (decimals 2) that types 20 new samples (ENTER on the time and the date, ten
 // two-digit readings: 22 keys each, every sample committed to the file) and leaves with F10.
@@ -773,38 +813,17 @@ void BM_GridKey(benchmark::State& state) {
     constexpr int SAMPLES = 100, SIZE = 10, TYPED = 20;
     const fs::path dir = fs::temp_directory_path() / ("vardek-grid-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const SpcFileHeader header = new_spc_file_header(KIND_VARIABLES);
-    VariablesHeader start = new_variables_header();
-    start.decimals = 2;
-    start.sample_size = SIZE;
-    start.reading_count = uint16_t(SAMPLES * SIZE);
-    std::string bytes;
-    auto put = [&bytes](const auto& part) { bytes.append(part.begin(), part.end()); };
-    put(encode_spc_file_header(header));
-    put(encode_variables_header(start));
-    for (int k = 0; k < SAMPLES; ++k) {
-        put(encode_sample_head(SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}}));
-        for (int j = 0; j < SIZE; ++j) bytes.append({char(10 + j), 0});
-    }
+    const GridFile grid = grid_file(SAMPLES, SIZE);
     fresh_program_on_drive_d(dir, "GRID");
-    std::vector<pc::KeyEvent> keys = {pc::key_for_char('n')};
-    for (int k = 0; k < TYPED; ++k) {
-        keys.push_back(key("ENTER"));
-        keys.push_back(key("ENTER"));
-        for (int j = 0; j < SIZE; ++j) {
-            keys.push_back(pc::key_for_char(uint8_t('1' + j % 9)));
-            keys.push_back(pc::key_for_char('5'));
-        }
-    }
-    keys.push_back(key("F10"));
+    const std::vector<pc::KeyEvent> keys = grid_session_keys(TYPED, SIZE);
     for (auto _ : state) {
         state.PauseTiming();
-        std::ofstream(dir / "GRID.SPC", std::ios::binary) << bytes;
+        std::ofstream(dir / "GRID.SPC", std::ios::binary) << grid.bytes;
         pc::DosFile* file = pc::dos_open("D:\\GRID.SPC", pc::OpenMode::read_write);
         g_console.keys.assign(keys.begin(), keys.end());
-        VariablesHeader variables = start;
+        VariablesHeader variables = grid.start;
         state.ResumeTiming();
-        const int result = enter_variables_data(file, header, variables);
+        const int result = enter_variables_data(file, grid.header, variables);
         state.PauseTiming();
         pc::dos_close(file);
         if (result != 0 || variables.reading_count != (SAMPLES + TYPED) * SIZE)
@@ -881,40 +900,19 @@ BENCHMARK(BM_InsertNearFront)->ArgName("shm")->Arg(0)->Arg(1)->UseRealTime()->Un
 void BM_CommitSample(benchmark::State& state) {
     constexpr int SAMPLES = 100, SIZE = 5, TYPED = 20;
     const fs::path dir = data_directory(state.range(0) == 0, "commit");
-    const SpcFileHeader header = new_spc_file_header(KIND_VARIABLES);
-    VariablesHeader start = new_variables_header();
-    start.decimals = 2;
-    start.sample_size = SIZE;
-    start.reading_count = uint16_t(SAMPLES * SIZE);
-    std::string bytes;
-    auto put = [&bytes](const auto& part) { bytes.append(part.begin(), part.end()); };
-    put(encode_spc_file_header(header));
-    put(encode_variables_header(start));
-    for (int k = 0; k < SAMPLES; ++k) {
-        put(encode_sample_head(SampleHead{0, int16_t(k + 1), {8, 0, 0}, {3, 14, 1989}}));
-        for (int j = 0; j < SIZE; ++j) bytes.append({char(10 + j), 0});
-    }
+    const GridFile grid = grid_file(SAMPLES, SIZE);
     fresh_program_on_drive_d(dir, "GRID");
-    std::vector<pc::KeyEvent> keys = {pc::key_for_char('n')};
-    for (int k = 0; k < TYPED; ++k) {
-        keys.push_back(key("ENTER"));
-        keys.push_back(key("ENTER"));
-        for (int j = 0; j < SIZE; ++j) {
-            keys.push_back(pc::key_for_char(uint8_t('1' + j % 9)));
-            keys.push_back(pc::key_for_char('5'));
-        }
-    }
-    keys.push_back(key("F10"));
+    const std::vector<pc::KeyEvent> keys = grid_session_keys(TYPED, SIZE);
     double wall_ms = 0;  // the sessions' wall-clock time: the flushes are waits, not work
     for (auto _ : state) {
         state.PauseTiming();
-        std::ofstream(dir / "GRID.SPC", std::ios::binary) << bytes;
+        std::ofstream(dir / "GRID.SPC", std::ios::binary) << grid.bytes;
         pc::DosFile* file = pc::dos_open("D:\\GRID.SPC", pc::OpenMode::read_write);
         g_console.keys.assign(keys.begin(), keys.end());
-        VariablesHeader variables = start;
+        VariablesHeader variables = grid.start;
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
-        const int result = enter_variables_data(file, header, variables);
+        const int result = enter_variables_data(file, grid.header, variables);
         wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         state.PauseTiming();
         pc::dos_close(file);

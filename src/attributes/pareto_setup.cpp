@@ -407,18 +407,8 @@ int save_pareto_file(ParetoVisit& visit) {
     if (!visit.created) return write_block(visit.file, bytes.data(), bytes.size(), 0, 1);
 
     pc::DosFile* replacement = visit.file;
-    visit.file = nullptr;
-    if (write_block(replacement, bytes.data(), bytes.size(), 0, 1) != 0) {
-        discard_replacement(replacement);
-        return -1;
-    }
-    if (finish_replacement(replacement) != 0) return -1;
-    visit.file = pc::dos_open(visit.name, pc::OpenMode::read_write);
-    if (!visit.file) {
-        show_error(pc::dos_critical_error() ? ERR_DOS_IO : ERR_SPC_OPEN);
-        return -1;
-    }
-    return 0;
+    visit.file = create_file_from(replacement, visit.name, bytes.data(), bytes.size());
+    return visit.file ? 0 : -1;
 }
 
 // Gathers the defects when the table is entered with the files as the source, once per

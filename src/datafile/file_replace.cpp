@@ -43,3 +43,15 @@ int replace_file(const std::string& name, const void* bytes, std::size_t size, i
     }
     return finish_replacement(file);
 }
+
+pc::DosFile* create_file_from(pc::DosFile* replacement, const std::string& name, const void* bytes,
+                              std::size_t size) {
+    if (write_block(replacement, bytes, size, 0, 1) != 0) {  // reported there
+        discard_replacement(replacement);
+        return nullptr;
+    }
+    if (finish_replacement(replacement) != 0) return nullptr;
+    pc::DosFile* file = pc::dos_open(name, pc::OpenMode::read_write);
+    if (!file) show_error(pc::dos_critical_error() ? ERR_DOS_IO : ERR_SPC_OPEN);
+    return file;
+}

@@ -25,3 +25,8 @@ void discard_replacement(pc::DosFile* file);
 
 // The three for contents held in memory: 0, or -1 after one message.
 int replace_file(const std::string& name, const void* bytes, std::size_t size, int open_error);
+// A new file that exists so far only as its replacement (the headers of a new data file, a new
+// Pareto file): `bytes` written as its whole contents, put in place and opened again to read
+// and write under `name`. The open file, or nullptr after one message.
+pc::DosFile* create_file_from(pc::DosFile* replacement, const std::string& name, const void* bytes,
+                              std::size_t size);

@@ -1,19 +1,10 @@
 // The chart command over a report already built by the dispatcher.
 #include "report/chart_command.h"
 
-#include <sys/stat.h>
-
 #include "report/chart_figure.h"
+#include "report/output_file.h"
 
 namespace report {
-namespace {
-
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
 
 std::optional<PictureTarget> picture_target(const CommandLine& line, const DataModel& model, std::string& error) {
     const auto out = line.value("-o");

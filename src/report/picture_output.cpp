@@ -8,7 +8,7 @@
 
 #include "drawing/cairo_canvas.h"
 #include "drawing/svg_canvas.h"
-#include "pc/dos.h"
+#include "report/output_file.h"
 
 namespace report {
 namespace {
@@ -64,14 +64,8 @@ std::string write_pictures(std::span<const drawing::Figure> pages, PictureFormat
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) return "standard output: cannot be written";
         return "";
     }
-    pc::DosFile* file = pc::dos_open_replacement_host(out);
-    if (!file) return out + ": cannot be created";
-    if (pc::dos_write(file, bytes.data(), long(bytes.size())) != long(bytes.size())) {
-        pc::dos_discard_replacement(file);
-        return out + ": cannot be written";
-    }
-    if (pc::dos_commit_replacement(file) != 0) return out + ": cannot be written";
-    return "";
+    const std::string error = write_whole_file(out, bytes);
+    return error.empty() ? "" : out + ": " + error;
 }
 
 }  // namespace report

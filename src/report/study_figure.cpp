@@ -123,7 +123,7 @@ void lay_out_histogram(Figure& figure, const Box& area, const DataModel& model, 
     double top = 1;
     for (const HistogramCell& b : bins) top = std::max(top, double(b.count));
     if (curve) top = std::max(top, density(c.mean));
-    const double head = style::LABEL_SIZE * 2 + 10;  // the spec line labels above the plot
+    const double head = style::LABEL_SIZE * 2 + 10;  // the LSL, nominal and USL labels above the plot
     const double bottom = 6 + style::TICK_SIZE + 10 + style::LABEL_SIZE;
     const drawing::Ticks counts = drawing::nice_ticks(0, top * 1.08, std::max(3, int((area.height - head - bottom) / 42)), true);
     const double left = drawing::widest_tick_label(counts, style::TICK_SIZE) + 6 + 10 + style::LABEL_SIZE;

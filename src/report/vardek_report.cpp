@@ -21,6 +21,7 @@
 #include "report/csv_export.h"
 #include "report/csv_import.h"
 #include "report/file_report.h"
+#include "report/output_file.h"
 #include "report/picture_entry.h"
 #include "report/report_output.h"
 
@@ -149,15 +150,9 @@ void write_stdout(const std::string& text, Trouble& t) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) t.fail("standard output: cannot be written");
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // An output path the command may write: not its input, not an existing file without --force.
 void check_target(const CommandLine& line, const std::string& out, const std::string& in, Trouble& t) {
-    if (same_file(out, in)) t.fail(out + ": is the file read; give another name");
+    if (report::same_file(out, in)) t.fail(out + ": is the file read; give another name");
     struct stat st {};
     if (stat(out.c_str(), &st) == 0 && !line.has("--force"))
         t.fail(out + ": exists (give --force to replace it)");
@@ -165,13 +160,7 @@ void check_target(const CommandLine& line, const std::string& out, const std::st
 
 // Writes `text` to `path` through a temporary file beside it, renamed into place.
 void write_whole(const std::string& path, const std::string& text, Trouble& t) {
-    pc::DosFile* file = pc::dos_open_replacement_host(path);
-    if (!file) return t.fail(path + ": cannot be created");
-    if (pc::dos_write(file, text.data(), long(text.size())) != long(text.size())) {
-        pc::dos_discard_replacement(file);
-        return t.fail(path + ": cannot be written");
-    }
-    if (pc::dos_commit_replacement(file) != 0) t.fail(path + ": cannot be written");
+    if (const std::string error = report::write_whole_file(path, text); !error.empty()) t.fail(path + ": " + error);
 }
 
 int run_stats(const CommandLine& line, Trouble& t) {

@@ -208,17 +208,8 @@ int save_headers(FileJob& state) {
         return write_block(state.file, bytes.data(), bytes.size(), 0, 1) == 0 ? commit_writes(state.file) : -1;
     }
     pc::DosFile* replacement = state.file;
-    state.file = nullptr;
-    if (write_block(replacement, bytes.data(), bytes.size(), 0, 1) != 0) {
-        discard_replacement(replacement);
-        return -1;
-    }
-    if (finish_replacement(replacement) != 0) return -1;
-    state.file = pc::dos_open(state.name, pc::OpenMode::read_write);
-    if (!state.file) {
-        show_error(pc::dos_critical_error() ? ERR_DOS_IO : ERR_SPC_OPEN);
-        return -1;
-    }
+    state.file = create_file_from(replacement, state.name, bytes.data(), bytes.size());
+    if (!state.file) return -1;
     return lock_data_file(state.file, current_file_stem(), LOCK_WRITER, state.lock) ? 0 : -1;
 }
 

@@ -4,9 +4,6 @@
 # numbers and sample numbers stay text among the braille of its lines; F10 goes back to the menu.
 # Usage: tmux_chart_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR
 set -u
-# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
-# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export LC_ALL=C.UTF-8
 
 binary=${1:?usage: tmux_chart_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR}
@@ -17,36 +14,11 @@ if ! command -v tmux >/dev/null 2>&1; then
     exit 0
 fi
 
-socket=vardek-chart-test-$$
-work=$(mktemp -d)
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tmux_lib.sh"
+tmux_start chart
+session=chart  # the session capture, wait_for and keys work on
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 cp "$help_file" "$work/vardek.hlp" && cp "$fixtures"/PISTON.spc "$fixtures"/VARDEK.INF "$work/" || exit 1
-
-capture() { tmux -L "$socket" capture-pane -p -t chart; }
-
-fail() {
-    echo "FAIL: $1"
-    echo "--- last screen ---"
-    capture
-    echo "-------------------"
-    exit 1
-}
-
-# Polls the pane until `text` is on it, at most 10 seconds.
-wait_for() {
-    local deadline=$(($(date +%s) + 10))
-    until capture | grep -qF -- "$1"; do
-        [ "$(date +%s)" -ge "$deadline" ] && fail "timed out waiting for '$1'"
-        sleep 0.05
-    done
-}
-
-keys() { tmux -L "$socket" send-keys -t chart "$@"; }
 
 tmux -L "$socket" -f /dev/null new-session -d -s chart -x 80 -y 25 -c "$work" \
     "unset VARDEK_CONSOLE VARDEK_KEYS VARDEK_SCREEN VARDEK_SCREEN_ATTRS VARDEK_SNAP_PNG;

@@ -4,9 +4,6 @@
 # then SIGTERM ends the program through the console's exit path.
 # Usage: tmux_graphics_test.sh GRAPHICS_SCREEN_BINARY
 set -u
-# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
-# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The braille checks below match characters, not bytes.
 export LC_ALL=C.UTF-8
 
@@ -16,41 +13,10 @@ if ! command -v tmux >/dev/null 2>&1; then
     exit 0
 fi
 
-socket=vardek-gfx-test-$$
-work=$(mktemp -d)
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tmux_lib.sh"
+tmux_start gfx
+session=gfx  # the session capture, wait_for and keys work on
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
-
-capture() { tmux -L "$socket" capture-pane -p "$@" -t gfx; }
-
-fail() {
-    echo "FAIL: $1"
-    echo "--- last screen ---"
-    capture
-    echo "-------------------"
-    exit 1
-}
-
-# Polls the pane until `text` is on it (or, with "gone", is not), at most 10 seconds.
-wait_for() {
-    local text=$1 want=${2:-shown}
-    local deadline=$(($(date +%s) + 10))
-    while :; do
-        if capture | grep -qF -- "$text"; then
-            [ "$want" = shown ] && return 0
-        else
-            [ "$want" = gone ] && return 0
-        fi
-        [ "$(date +%s)" -ge "$deadline" ] && fail "timed out waiting for '$text' ($want)"
-        sleep 0.05
-    done
-}
-
-keys() { tmux -L "$socket" send-keys -t gfx "$@"; }
 
 tmux -L "$socket" -f /dev/null new-session -d -s gfx -x 80 -y 25 -c "$work" \
     "export TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8;

@@ -4,9 +4,6 @@
 # CHART.PDF already shows the sheets of this run alone; leaving the program changes neither.
 # Usage: tmux_printer_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR PDFINFO PDFTOTEXT
 set -u
-# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
-# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export LC_ALL=C.UTF-8
 
 usage="usage: tmux_printer_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR PDFINFO PDFTOTEXT"
@@ -20,38 +17,14 @@ if ! command -v tmux >/dev/null 2>&1; then
     exit 0
 fi
 
-socket=vardek-printer-test-$$
-work=$(mktemp -d)
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tmux_lib.sh"
+tmux_start printer
+wait_seconds=20
+session=printer  # the session capture, wait_for and keys work on
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 cp "$help_file" "$work/vardek.hlp" && cp "$fixtures"/PISTON.spc "$fixtures"/VARDEK.INF "$work/" || exit 1
 earlier=$'EARLIER RUN\r\n\f'
 printf '%s' "$earlier" >"$work/CHART.PRN"
-
-capture() { tmux -L "$socket" capture-pane -p -t printer; }
-
-fail() {
-    echo "FAIL: $1"
-    echo "--- last screen ---"
-    capture
-    echo "-------------------"
-    exit 1
-}
-
-# Polls the pane until `text` is on it, at most 20 seconds.
-wait_for() {
-    local deadline=$(($(date +%s) + 20))
-    until capture | grep -qF -- "$1"; do
-        [ "$(date +%s)" -ge "$deadline" ] && fail "timed out waiting for '$1'"
-        sleep 0.05
-    done
-}
-
-keys() { tmux -L "$socket" send-keys -t printer "$@"; }
 
 pages() { "$pdfinfo" "$work/CHART.PDF" 2>/dev/null | awk '/^Pages:/ { print $2 }'; }
 

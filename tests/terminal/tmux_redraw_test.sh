@@ -8,9 +8,6 @@
 # on the monochrome adapter (bold, underline, reverse) and on a vt100 (no colours at all).
 # Usage: tmux_redraw_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR
 set -u
-# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
-# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 binary=${1:?usage: tmux_redraw_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR}
 help_file=${2:?usage: tmux_redraw_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR}
@@ -20,41 +17,10 @@ if ! command -v tmux >/dev/null 2>&1; then
     exit 0
 fi
 
-socket=vardek-redraw-test-$$
-work=$(mktemp -d)
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tmux_lib.sh"
+tmux_start redraw
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 export LC_ALL=C.UTF-8
-
-session=""
-capture() { tmux -L "$socket" capture-pane -p "$@" -t "$session"; }
-
-fail() {
-    echo "FAIL ($session): $1"
-    echo "--- last screen ---"
-    capture
-    echo "-------------------"
-    exit 1
-}
-
-# Polls the pane until `text` is on it (or, with "gone", is not), at most 10 seconds.
-wait_for() {
-    local text=$1 want=${2:-shown}
-    local deadline=$(($(date +%s) + 10))
-    while :; do
-        if capture | grep -qF -- "$text"; then
-            [ "$want" = shown ] && return 0
-        else
-            [ "$want" = gone ] && return 0
-        fi
-        [ "$(date +%s)" -ge "$deadline" ] && fail "timed out waiting for '$text' ($want)"
-        sleep 0.05
-    done
-}
 
 # The pane with attributes once it has stopped changing.
 settled() {
@@ -68,8 +34,6 @@ settled() {
     done
     printf '%s\n' "$now"
 }
-
-keys() { tmux -L "$socket" send-keys -t "$session" "$@"; }
 
 # The screen as it stands, then written whole after a resize below 80 x 25 and back.
 same_when_redrawn() {

@@ -7,9 +7,6 @@
 # at once, the samples committed are in the file, the terminal that is still there is restored.
 # Usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR (with VARDEK.INF and TEN.SPC)
 set -u
-# The program in the panes is the sanitizer build: ended by the hang-up of a closing pane, its
-# leak check at exit can hang on the vanished terminal and spin; the panes run without it.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 usage="usage: tmux_test.sh VARDEK_BINARY VARDEK_HLP FIXTURE_DIR"
 binary=${1:?$usage}
@@ -21,44 +18,11 @@ if ! command -v tmux >/dev/null 2>&1; then
     exit 0
 fi
 
-socket=vardek-test-$$
-work=$(mktemp -d)
-cleanup() {
-    tmux -L "$socket" kill-server >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+source "$(dirname "$0")/tmux_lib.sh"
+tmux_start test
+session=vardek  # the session capture, wait_for and keys work on
 binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
 cp "$help_file" "$work/vardek.hlp" || exit 1
-
-session=vardek  # the session capture, wait_for and keys work on
-capture() { tmux -L "$socket" capture-pane -p -t "$session"; }
-
-fail() {
-    echo "FAIL: $1"
-    echo "--- last screen ---"
-    capture
-    echo "-------------------"
-    exit 1
-}
-
-# Polls the pane until `text` is on it (or, with "gone", is not), at most 10 seconds.
-wait_for() {
-    local text=$1 want=${2:-shown}
-    local deadline=$(($(date +%s) + 10))
-    while :; do
-        if capture | grep -qF -- "$text"; then
-            [ "$want" = shown ] && return 0
-        else
-            [ "$want" = gone ] && return 0
-        fi
-        [ "$(date +%s)" -ge "$deadline" ] && fail "timed out waiting for '$text' ($want)"
-        sleep 0.05
-    done
-}
-
-keys() { tmux -L "$socket" send-keys -t "$session" "$@"; }
 
 # The pane keeps running after the program ends, so that what it left on the shell stays visible.
 tmux -L "$socket" -f /dev/null new-session -d -s vardek -x 80 -y 25 -c "$work" \
