@@ -6,7 +6,7 @@
 #include <cassert>
 #include <cmath>
 
-#include <boost/math/special_functions/gamma.hpp>
+#include "analysis/boost_math.h"
 
 const double A2_TABLE[CHART_CONSTANTS] = {0.0,  0.0,  1.88, 1.023, 0.729, 0.577,
                                           0.483, 0.42, 0.37, 0.34,  0.31};

@@ -12,10 +12,9 @@
 #include <limits>
 #include <vector>
 
-#include <boost/math/distributions/normal.hpp>
-#include <boost/math/special_functions/erf.hpp>
 #include <boost/sort/spreadsort/float_sort.hpp>
 
+#include "analysis/boost_math.h"
 #include "analysis/group_stats.h"
 
 namespace analysis {

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "console/utf8.h"
 #include "pc/keyboard.h"
@@ -159,18 +157,21 @@ bool parse_key_script(const std::string& text, std::vector<ScriptItem>& items,
 
 bool load_key_script(const std::string& path, std::vector<ScriptItem>& items,
                      std::string& error) {
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = "cannot read key script '" + path + "': " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
+    std::string text;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
         error = "cannot read key script '" + path + "'";
         return false;
     }
-    return parse_key_script(text.str(), items, error);
+    return parse_key_script(text, items, error);
 }
 
 }  // namespace console

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "pc/dos.h"
 #include "pc/ems.h"
@@ -85,7 +84,10 @@ uint8_t* ems_frame_byte(uint32_t address) {
 
 }  // namespace
 
-void Display::write_stdout(const std::string& text) { std::cout << text << std::flush; }
+void Display::write_stdout(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
 
 void Display::finish(int) {}
 

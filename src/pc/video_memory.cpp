@@ -32,6 +32,10 @@ struct Hercules {
 std::array<uint8_t, VIDEO_RAM_BYTES> g_ram{};
 Ega g_ega;
 Hercules g_herc;
+// Whether the video memory and the planes may hold anything since the last reset: a reset
+// zeroes only memory that was handed out or written, so that a run which never draws in
+// graphics does not touch the 320 KB (the static arrays start zeroed).
+bool g_ram_used = false, g_planes_used = false;
 
 uint8_t rotate_right(uint8_t value, int count) {
     count &= 7;
@@ -53,8 +57,10 @@ uint8_t apply_function(uint8_t data, uint8_t latch) {
 }  // namespace
 
 void video_hardware_reset() {
-    g_ram.fill(0);
-    for (auto& plane : g_ega.planes) plane.fill(0);
+    if (g_ram_used) g_ram.fill(0);
+    if (g_planes_used)
+        for (auto& plane : g_ega.planes) plane.fill(0);
+    g_ram_used = g_planes_used = false;
     g_ega.latch.fill(0);
     g_ega.gc_index = g_ega.seq_index = 0;
     g_ega.seq.fill(0);
@@ -62,10 +68,14 @@ void video_hardware_reset() {
     g_herc = Hercules{};
 }
 
-uint8_t* video_ram() { return g_ram.data(); }
+uint8_t* video_ram() {
+    g_ram_used = true;
+    return g_ram.data();
+}
 
 uint8_t* ega_plane(int plane) {
     assert(plane >= 0 && plane < EGA_PLANES);
+    g_planes_used = true;
     return g_ega.planes[std::size_t(plane)].data();
 }
 
@@ -83,6 +93,7 @@ uint8_t ega_cpu_read(uint16_t offset) {
 }
 
 void ega_cpu_write(uint16_t offset, uint8_t value) {
+    g_planes_used = true;
     const int write_mode = g_ega.gc[GC_MODE] & 3;
     const uint8_t rotated = rotate_right(value, g_ega.gc[GC_ROTATE] & 7);
     for (int p = 0; p < EGA_PLANES; ++p) {

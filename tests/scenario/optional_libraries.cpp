@@ -1,7 +1,8 @@
 // The libraries of the terminal and window consoles, the sixel pictures, the PNG snapshots and
 // the PDF printer are opened only by a run that uses them: the script console starts, runs and
 // ends with none of them loaded, while a window run loads its plugin (which shows that the
-// loader's own record sees them).
+// loader's own record sees them). A build with the C++ runtime linked in maps no libstdc++.so,
+// whichever console runs.
 
 #include <cstdlib>
 
@@ -45,6 +46,20 @@ TEST(OptionalLibraries, OnlyARunThatUsesOneLoadsIt) {
     const std::string window = loaded_libraries(dir, "window");
     EXPECT_NE(window.find("vardek-window.so"), std::string::npos);
     EXPECT_NE(window.find("libSDL2"), std::string::npos);
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
+TEST(OptionalLibraries, NoSharedCxxRuntimeWhereItIsLinkedIn) {
+    if (!VARDEK_PRIVATE_CXX_RUNTIME) GTEST_SKIP() << "this build uses the shared C++ runtime";
+    char pattern[] = "/tmp/vardek-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path dir = pattern;
+    fs::copy_file(VARDEK_HELP_FILE, dir / "vardek.hlp");
+    for (const char* console : {"script", "window"}) {
+        const std::string record = loaded_libraries(dir, console);
+        ASSERT_NE(record.find("file="), std::string::npos) << "the loader kept no record";
+        EXPECT_EQ(record.find("libstdc++"), std::string::npos) << "libstdc++.so loaded by the " << console << " console";
+    }
     if (!HasFailure()) fs::remove_all(dir);
 }
 
