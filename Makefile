@@ -5,11 +5,12 @@
 # make clang  build everything, benchmarks included, with clang (no sanitizers) and run the tests
 # make bench-compare  the analyses timed beside R and numpy doing the same arithmetic (installs both)
 # make bench-printout  a 101-page chart printed to the virtual printer, timed as whole processes
+# make bench-start  the program's start, menu and exit as whole processes, beside an empty C program
 # make fuzz   build the fuzz harnesses with clang and run each for FUZZ_SECONDS
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test bench bench-compare bench-printout clang fuzz clean
+.PHONY: all deps build run test bench bench-compare bench-printout bench-start clang fuzz clean
 
 all: build
 
@@ -51,6 +52,12 @@ bench-printout: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARDEK_TESTS=OFF -DVARDEK_BENCHMARKS=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@bash scripts/bench-printout.sh build-bench
+
+bench-start: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARDEK_TESTS=OFF -DVARDEK_BENCHMARKS=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@rm -rf build-bench/start-data && mkdir -p build-bench/start-data && cp build-bench/vardek.hlp build-bench/start-data/
+	@build-bench/bench/start_bench $(CURDIR)/build-bench/vardek $(CURDIR)/build-bench/bench/empty_program build-bench/start-data
 
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDEK_TESTS=OFF -DVARDEK_FUZZ=ON >/dev/null
