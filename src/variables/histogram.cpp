@@ -26,67 +26,52 @@ bool plain_reals(const VariablesHeader& header) { return header.base == 0 && hea
 // readings that fall in the same cell one after another do not wait on each other's count.
 constexpr int TALLIES = 4;
 
+// What the gathering adds up as the readings come, in their order: the first pass of the
+// moments (its extremes start at the first reading), and for the chart's sigma the ranges of
+// the groups.
+struct GatherSums {
+    ReadingSums first;
+    bool started = false;
+    double sum_of_ranges = 0.0;
+    int ranged = 0;
+};
+
 // Stored readings as real values. The stored integers of a file come again and again: each
-// value is divided once, into a table over the span of the values met so far, and looked up
-// after (the same division, so the same bits), and the table tallies how often each comes (in
-// four tallies, so that a value that comes again soon does not wait on its own count).
-// Stored reals, and integers spread too wide for a table, are divided one by one and not
-// tallied.
+// value is divided once, into a table over the span of the values met so far (and some room
+// beyond, so that a process that drifts does not grow it at every sample), and looked up after
+// (the same division, so the same bits); the table tallies how often each comes (in four
+// tallies, so that a value that comes again soon does not wait on its own count). Stored
+// reals, and integers spread too wide for a table, are divided one by one and not tallied.
+// One loop converts, tallies and adds up each reading, so that the work on a reading is done
+// while the sum waits on the reading before.
 class ReadingConverter {
 public:
-    explicit ReadingConverter(const VariablesHeader& header)
-        : header_(header), tallied_(!plain_reals(header)) {}
+    ReadingConverter(const VariablesHeader& header, bool ranges)
+        : header_(header), tallied_(!plain_reals(header)),
+          takes_ranges_(ranges && header.sample_size > 1 && !plain_reals(header)) {}
 
-    // Makes the table cover the readings of these samples, when it can.
-    void cover(const VariablesSample* samples, long count) {
-        if (!tallied_ || count == 0) return;
-        const int n = header_.sample_size;
-        double lo = samples[0].values[0], hi = lo;
-        for (long i = 0; i < count; ++i)
-            for (int j = 0; j < n; ++j) {
-                const double raw = samples[i].values[j];
-                lo = raw < lo ? raw : lo;
-                hi = raw > hi ? raw : hi;
-            }
-        const long old_first = first_, old_size = long(values_.size());
-        if (old_size > 0) {
-            lo = std::min(lo, double(old_first));
-            hi = std::max(hi, double(old_first + old_size - 1));
+    // Whether the groups' ranges are added up here, as their readings come. Stored integers
+    // are never NaN, so a group's range is its largest reading less its smallest; the caller
+    // takes the others (stored reals, and single readings with their moving windows).
+    bool takes_ranges() const { return takes_ranges_; }
+
+    // The readings of the samples not deleted as real values into out, tallied and added up;
+    // where the readings end in out.
+    double* convert_and_add(const VariablesSample* samples, long count, double* out,
+                            GatherSums& sums) {
+        long i = 0;
+        while (tallied_ && i < count) {
+            i = takes_ranges_ ? convert_tallied<true>(samples, i, count, out, sums)
+                              : convert_tallied<false>(samples, i, count, out, sums);
+            if (i < count) widen(samples[i]);  // a sample with a reading beyond the table
         }
-        if (!(hi - lo < MAX_TABLE)) {  // too wide, or not numbers
-            tallied_ = false;
-            values_.clear();
-            counts_.clear();
-            return;
-        }
-        const long first = long(lo), size = long(hi - lo) + 1;
-        if (old_size == size && old_first == first) return;
-        std::vector<double> values(static_cast<std::size_t>(size));
-        std::vector<int32_t> counts(static_cast<std::size_t>(size) * TALLIES, 0);
-        for (long k = 0; k < size; ++k) {
-            const long at = first + k - old_first;
-            const bool known = old_size > 0 && at >= 0 && at < old_size;
-            values[std::size_t(k)] = known ? values_[std::size_t(at)] : to_real(double(first + k), header_);
-            if (known)
-                std::copy_n(counts_.begin() + at * TALLIES, TALLIES, counts.begin() + k * TALLIES);
-        }
-        first_ = first;
-        values_.swap(values);
-        counts_.swap(counts);
-    }
-    // The n readings as real values into out, tallied.
-    void convert(const double* raw, int n, double* out) {
         if (!tallied_) {
-            for (int k = 0; k < n; ++k) out[k] = to_real(raw[k], header_);
-            return;
+            if (takes_ranges_)
+                convert_divided<true>(samples, i, count, out, sums);
+            else
+                convert_divided<false>(samples, i, count, out, sums);
         }
-        const double* values = values_.data();
-        int32_t* counts = counts_.data();
-        for (int k = 0; k < n; ++k) {
-            const std::size_t at = std::size_t(long(raw[k]) - first_);
-            out[k] = values[at];
-            ++counts[at * TALLIES + std::size_t(k % TALLIES)];
-        }
+        return out;
     }
     // The tally into the readings' record, when every reading was tallied.
     void hand_over(StudyReadings& data) {
@@ -98,12 +83,153 @@ public:
     }
 
 private:
-    static constexpr double MAX_TABLE = 4096;
+    static constexpr long MAX_TABLE = 4096;
+    static constexpr long LEAST_ROOM = 16;
+
+    // Samples from..count-1 converted through the table and added up, up to the first sample
+    // not deleted with a reading beyond the table; the sample it stopped at. A sample's
+    // smallest and largest stored readings give its extremes: the table's values rise with
+    // the stored integers, none is NaN and none is -0.0, so they are those of its readings.
+    template <bool Ranged>
+    [[gnu::noinline]] long convert_tallied(const VariablesSample* samples, long from, long count,
+                                           double*& out_end, GatherSums& sums) {
+        const int n = header_.sample_size;
+        const double* values = values_.data();
+        int32_t* counts = counts_.data();
+        const long first = first_;
+        const double lowest = double(first), highest = double(first + long(values_.size()) - 1);
+        double* out = out_end;
+        double sum = sums.first.sum, lo = sums.first.lo, hi = sums.first.hi;
+        double sum_of_ranges = sums.sum_of_ranges;
+        int ranged = sums.ranged;
+        bool started = sums.started;
+        long i = from;
+        for (; i < count; ++i) {
+            const double* raw = samples[i].values;
+            if (is_deleted(samples[i].head.note)) continue;
+            double low = raw[0], high = raw[0];
+            for (int k = 1; k < n; ++k) {
+                low = raw[k] < low ? raw[k] : low;
+                high = raw[k] > high ? raw[k] : high;
+            }
+            if (!(low >= lowest && high <= highest)) break;
+            for (int k = 0; k < n; ++k) {
+                const std::size_t at = std::size_t(long(raw[k]) - first);
+                const double x = values[at];
+                ++counts[at * TALLIES + std::size_t(k % TALLIES)];
+                *out++ = x;
+                sum += x;
+            }
+            const double sample_lo = values[long(low) - first], sample_hi = values[long(high) - first];
+            lo = !started || sample_lo < lo ? sample_lo : lo;
+            hi = !started || sample_hi > hi ? sample_hi : hi;
+            started = true;
+            if constexpr (Ranged) {
+                sum_of_ranges += range_to_real(high - low, header_);
+                ++ranged;
+            }
+        }
+        out_end = out;
+        sums.first = {sum, lo, hi};
+        sums.started = started;
+        sums.sum_of_ranges = sum_of_ranges;
+        sums.ranged = ranged;
+        return i;
+    }
+
+    // Samples from..count-1 converted one reading at a time and added up.
+    template <bool Ranged>
+    [[gnu::noinline]] void convert_divided(const VariablesSample* samples, long from, long count,
+                                           double*& out_end, GatherSums& sums) {
+        const int n = header_.sample_size;
+        double* out = out_end;
+        double sum = sums.first.sum, lo = sums.first.lo, hi = sums.first.hi;
+        double sum_of_ranges = sums.sum_of_ranges;
+        int ranged = sums.ranged;
+        bool started = sums.started;
+        for (long i = from; i < count; ++i) {
+            const double* raw = samples[i].values;
+            if (is_deleted(samples[i].head.note)) continue;
+            double low = raw[0], high = raw[0];
+            for (int k = 0; k < n; ++k) {
+                const double x = to_real(raw[k], header_);
+                *out++ = x;
+                if (!started) {
+                    lo = hi = x;
+                    started = true;
+                }
+                sum += x;
+                hi = x > hi ? x : hi;
+                lo = x < lo ? x : lo;
+                if constexpr (Ranged) {
+                    low = raw[k] < low ? raw[k] : low;
+                    high = raw[k] > high ? raw[k] : high;
+                }
+            }
+            if constexpr (Ranged) {
+                sum_of_ranges += range_to_real(high - low, header_);
+                ++ranged;
+            }
+        }
+        out_end = out;
+        sums.first = {sum, lo, hi};
+        sums.started = started;
+        sums.sum_of_ranges = sum_of_ranges;
+        sums.ranged = ranged;
+    }
+
+    // The table made to cover the readings met so far and those of `sample`, with room on the
+    // side it grows to; the tally given up when the readings are spread too wide for it.
+    [[gnu::noinline]] void widen(const VariablesSample& sample) {
+        const int n = header_.sample_size;
+        for (int k = 0; k < n; ++k) {
+            const long code = long(sample.values[k]);
+            if (seen_) {
+                seen_lo_ = std::min(seen_lo_, code);
+                seen_hi_ = std::max(seen_hi_, code);
+            } else {
+                seen_lo_ = seen_hi_ = code;
+                seen_ = true;
+            }
+        }
+        const long span = seen_hi_ - seen_lo_ + 1;
+        if (span > MAX_TABLE) {
+            tallied_ = false;
+            values_.clear();
+            counts_.clear();
+            return;
+        }
+        const long old_first = first_, old_size = long(values_.size());
+        const long old_last = old_first + old_size - 1;
+        // The span again beyond each end that moved (at least LEAST_ROOM), within the most
+        // the table may hold.
+        const long room = std::min(std::max(span, LEAST_ROOM), (MAX_TABLE - span) / 2);
+        const long new_first = old_size == 0 || seen_lo_ < old_first ? seen_lo_ - room : old_first;
+        const long new_last = old_size == 0 || seen_hi_ > old_last ? seen_hi_ + room : old_last;
+        const long size = new_last - new_first + 1;
+        std::vector<double> values(static_cast<std::size_t>(size));
+        std::vector<int32_t> counts(static_cast<std::size_t>(size) * TALLIES, 0);
+        for (long k = 0; k < size; ++k) {
+            const long at = new_first + k - old_first;
+            const bool known = old_size > 0 && at >= 0 && at < old_size;
+            values[std::size_t(k)] =
+                known ? values_[std::size_t(at)] : to_real(double(new_first + k), header_);
+            if (known)
+                std::copy_n(counts_.begin() + at * TALLIES, TALLIES, counts.begin() + k * TALLIES);
+        }
+        first_ = new_first;
+        values_.swap(values);
+        counts_.swap(counts);
+    }
+
     const VariablesHeader& header_;
     bool tallied_;
+    const bool takes_ranges_;
     long first_ = 0;
     std::vector<double> values_;
     std::vector<int32_t> counts_;
+    bool seen_ = false;
+    long seen_lo_ = 0, seen_hi_ = 0;  // the smallest and largest reading met, for the table
 };
 
 // The cell c with b(c) <= x < b(c + 1), the last cell also holding its upper boundary, or -1.
@@ -118,20 +244,6 @@ int cell_of(const double* bounds, int cells, double inverse_width, double x) {
     while (c < cells - 1 && x >= bounds[c + 1]) ++c;
     const bool below_top = x < bounds[c + 1] || (c == cells - 1 && x == bounds[cells]);
     return bounds[c] <= x && below_top ? c : -1;
-}
-
-// The readings from..to added to the sum, in their order, and to the extremes.
-// Kept out of line: inlined into the gathering, whose calls leave no register to spare, the
-// extremes would go through memory at every reading.
-[[gnu::noinline]] ReadingSums add_to_first_pass(const double* from, const double* to,
-                                                ReadingSums first) {
-    double sum = first.sum, lo = first.lo, hi = first.hi;
-    for (const double* x = from; x < to; ++x) {
-        sum += *x;
-        hi = *x > hi ? *x : hi;
-        lo = *x < lo ? *x : lo;
-    }
-    return {sum, lo, hi};
 }
 
 // The cells' boundaries over a scale from lo to hi (see build_cells), the counts cleared; the
@@ -205,47 +317,41 @@ int gather_study_readings(pc::DosFile* file, const VariablesHeader& header, int 
     if (last >= first) data.readings.reserve(static_cast<std::size_t>((last - first + 1) * n));
 
     const bool ranges = sigma_source == SIGMA_FROM_CHART;
+    ReadingConverter convert(header, ranges);
     std::vector<VariablesSample> block(GROUPS_PER_READ);
-    std::vector<GroupStat> stats(ranges ? GROUPS_PER_READ : 0);
-    ReadingConverter convert(header);
-    // The first pass of the moments is made here, as the readings come, in their order.
-    ReadingSums first_pass;
+    std::vector<GroupStat> stats(ranges && !convert.takes_ranges() ? GROUPS_PER_READ : 0);
+    GatherSums sums;
     for (long group = first; group <= last; group += GROUPS_PER_READ) {
         const long count = std::min<long>(GROUPS_PER_READ, last - group + 1);
         if (transfer_samples(file, header, block.data(), DATA_START + (group - 1) * record_length,
                              record_length, count, TRANSFER_READ) != 0)
             return -1;
-        if (ranges && compute_block_group_stats(file, block.data(), count, group - 1, header,
-                                                record_length, stats.data()) != 0)
-            return -1;
-        convert.cover(block.data(), count);
-        // Room for every reading of the block, given back after for the deleted samples'; no
-        // call inside the loop, so that the sums stay in registers.
+        if (ranges && !convert.takes_ranges()) {
+            if (compute_block_group_stats(file, block.data(), count, group - 1, header,
+                                          record_length, stats.data()) != 0)
+                return -1;
+            for (long i = 0; i < count; ++i) {
+                // A group of single readings numbered below the moving size has no range.
+                const GroupStat& stat = stats[static_cast<std::size_t>(i)];
+                if (is_deleted(block[static_cast<std::size_t>(i)].head.note) || !stat.computed ||
+                    std::isnan(stat.range))
+                    continue;
+                sums.sum_of_ranges += range_to_real(stat.range, header);
+                ++sums.ranged;
+            }
+        }
+        // Room for every reading of the block, given back after for the deleted samples'.
         const std::size_t block_start = data.readings.size();
         data.readings.resize(block_start + std::size_t(count * n));
-        double* const start = data.readings.data();
-        double* x = start + block_start;
-        double sum_of_ranges = data.sum_of_ranges;
-        for (long i = 0; i < count; ++i) {
-            const VariablesSample& sample = block[static_cast<std::size_t>(i)];
-            if (is_deleted(sample.head.note)) continue;
-            // A group of single readings numbered below the moving size has no range.
-            const GroupStat* stat = ranges ? &stats[static_cast<std::size_t>(i)] : nullptr;
-            if (stat && stat->computed && !std::isnan(stat->range)) {
-                sum_of_ranges += range_to_real(stat->range, header);
-                ++data.ranged;
-            }
-            convert.convert(sample.values, n, x);
-            x += n;
-        }
-        if (block_start == 0 && x > start) first_pass.lo = first_pass.hi = start[0];
-        first_pass = add_to_first_pass(start + block_start, x, first_pass);
-        data.sum_of_ranges = sum_of_ranges;
-        data.readings.resize(std::size_t(x - start));
+        double* const end =
+            convert.convert_and_add(block.data(), count, data.readings.data() + block_start, sums);
+        data.readings.resize(std::size_t(end - data.readings.data()));
     }
-    data.sum = first_pass.sum;
-    data.lo = first_pass.lo;
-    data.hi = first_pass.hi;
+    data.sum = sums.first.sum;
+    data.lo = sums.first.lo;
+    data.hi = sums.first.hi;
+    data.sum_of_ranges = sums.sum_of_ranges;
+    data.ranged = sums.ranged;
     convert.hand_over(data);
     return 0;
 }

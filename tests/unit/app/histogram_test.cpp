@@ -4,6 +4,7 @@
 // hand; the histogram data table; a range without readings and an unreadable file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -115,6 +116,80 @@ TEST_F(ProcessStudyFile, DeletedGroupsGiveNeitherReadingsNorRanges) {
         EXPECT_EQ(data.lo, *std::min_element(data.readings.begin(), data.readings.end()));
         EXPECT_EQ(data.ranged, c.ranged);
         EXPECT_NEAR(data.sum_of_ranges, c.sum_of_ranges, 1e-12);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// Files long enough for several blocks of groups, whose stored integers drift (the table of
+// values grows again and again), spread wider than a table holds (the readings are then
+// divided one by one from that block on), or begin with deleted groups: every reading, the sum
+// in file order, the extremes, the ranges summed in group order and the cells are those of the
+// readings taken one at a time, to the bit.
+TEST_F(ProcessStudyFile, GatheredReadingsAndSumsAreThoseTakenOneAtATime) {
+    struct Case {
+        const char* name;
+        int16_t base, decimals, n;
+        int groups;
+        long start, step, spread;  // the codes of group g: start + step * g + (0 .. spread - 1)
+        int deleted_first;         // groups deleted at the start, and every 7th after
+    };
+    const Case cases[] = {
+        {"drift inside a table", 10, 3, 5, 3000, -1500, 1, 40, 0},
+        {"drift beyond a table", 10, 3, 5, 5000, -1500, 1, 40, 0},
+        {"wide from the start", 0, 2, 4, 3000, 0, 0, 30000, 0},
+        {"int32 codes, deleted first", -7, 6, 10, 4200, -2000000, 3, 100, 2050},
+        {"one group", 74, 3, 3, 1, 12, 0, 5, 0},
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VariablesHeader h = make_header(c.base, c.decimals, c.n, 0, c.groups);
+        std::vector<std::vector<double>> groups;
+        std::vector<int16_t> notes;
+        for (int g = 0; g < c.groups; ++g) {
+            std::vector<double> codes;
+            for (int k = 0; k < c.n; ++k)
+                codes.push_back(double(c.start + c.step * g + long(next() >> 8) % c.spread));
+            groups.push_back(codes);
+            notes.push_back(g < c.deleted_first || (g > c.deleted_first && g % 7 == 0) ? NOTE_DELETED_EMPTY : 0);
+        }
+        // The readings one at a time.
+        std::vector<double> readings;
+        double sum = 0.0, sum_of_ranges = 0.0;
+        int ranged = 0;
+        for (int g = 0; g < c.groups; ++g) {
+            if (notes[std::size_t(g)] == NOTE_DELETED_EMPTY) continue;
+            const std::vector<double>& codes = groups[std::size_t(g)];
+            for (double code : codes) {
+                readings.push_back(to_real(code, h));
+                sum += readings.back();
+            }
+            sum_of_ranges += range_to_real(*std::max_element(codes.begin(), codes.end()) -
+                                               *std::min_element(codes.begin(), codes.end()),
+                                           h);
+            ++ranged;
+        }
+        ASSERT_FALSE(readings.empty());
+        open_file(h, groups, notes);
+        ProcessStudy study;
+        ASSERT_EQ(build_histogram(file_, h, SIGMA_FROM_CHART, 20, 1, c.groups, HistogramLimits{}, study), 0);
+        pc::dos_close(file_);
+        file_ = nullptr;
+
+        const StudyReadings& data = study.data;
+        ASSERT_EQ(data.readings.size(), readings.size());
+        EXPECT_EQ(std::memcmp(data.readings.data(), readings.data(), readings.size() * sizeof(double)), 0);
+        EXPECT_EQ(test::double_bits(data.sum), test::double_bits(sum));
+        EXPECT_EQ(data.lo, *std::min_element(readings.begin(), readings.end()));
+        EXPECT_EQ(data.hi, *std::max_element(readings.begin(), readings.end()));
+        EXPECT_EQ(data.ranged, ranged);
+        EXPECT_EQ(test::double_bits(data.sum_of_ranges), test::double_bits(sum_of_ranges));
+        Histogram one_at_a_time;
+        build_cells(readings, study.scale.lo, study.scale.hi, 20, h, HistogramLimits{}, one_at_a_time);
+        EXPECT_EQ(std::vector<int32_t>(study.histogram.counts, study.histogram.counts + study.histogram.cells),
+                  std::vector<int32_t>(one_at_a_time.counts, one_at_a_time.counts + one_at_a_time.cells));
+        EXPECT_EQ(study.histogram.n, long(readings.size()));
     }
     EXPECT_TRUE(messages.empty());
 }
