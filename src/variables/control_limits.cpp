@@ -322,62 +322,82 @@ struct CodeExtremes {
     bool started = false;
 };
 
-// The scan over the groups of a block whose reading j of group i is codes[j * count + i]:
-// each group's sum and code range, its real mean and range with the same divisions and
-// additions as the pass over reals (as many lanes an instruction as the vector registers
-// hold), and the included groups added to the sums in file order as scan_chunk adds them. The
-// last groups of a block that fill no eight lanes are taken with copies of the last one in the
-// other lanes, which leave the extremes as they are and are not added.
+// The sums and code ranges of the eight groups whose reading j is at[j * stride + k].
+template <typename Code, int N>
+[[gnu::always_inline]] inline void lane_sums(const Code* at, long stride,
+                                             typename CodeLanes<Code>::Sums& sum,
+                                             typename CodeLanes<Code>::Sums& range) {
+    using Codes = typename CodeLanes<Code>::Codes;
+    using Sums = typename CodeLanes<Code>::Sums;
+    Codes x, lo, hi;
+    load_lanes(x, at);
+    lo = hi = x;
+    sum = __builtin_convertvector(x, Sums);
+    for (int j = 1; j < N; ++j) {
+        load_lanes(x, at + j * stride);
+        sum += __builtin_convertvector(x, Sums);
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+    }
+    range = __builtin_convertvector(hi, Sums) - __builtin_convertvector(lo, Sums);
+}
+
+// The scan over the groups of a block whose reading j of group i is codes[j * count + i], a
+// chunk of groups at a time: eight groups at a time, their sums and code ranges, and their
+// real means and ranges with the same divisions and additions as the pass over reals (as many
+// lanes an instruction as the vector registers hold); then the included groups of the chunk
+// added to the sums in file order, as scan_chunk adds them (apart, so that the divisions run
+// one after the other and the additions from values at hand). The last groups of a block that
+// fill no eight lanes are taken with copies of the last one in the other lanes, which leave
+// the extremes as they are and are not added.
 template <typename Code, int N>
 [[gnu::always_inline]] inline GroupScan scan_codes_of(
     GroupScan scan, CodeExtremes<typename CodeLanes<Code>::Sums>& extremes, const Code* codes,
     const int16_t* notes, long count, long block_first, const ScanRule& rule,
     analysis::Coding coding) {
-    using Codes = typename CodeLanes<Code>::Codes;
+    static_assert(CHUNK % LANES == 0);
     using Sums = typename CodeLanes<Code>::Sums;
     double sum_values = scan.sum_values, sum_ranges = scan.sum_ranges;
     long counted = scan.counted;
     Sums low = extremes.low_sum, high = extremes.high_sum, top = extremes.high_range;
-    Code padded[N * LANES];
     const Reals size = Reals{} + double(N);
     const analysis::RealsCoding<Reals> reals(coding);
-    for (long first = 0; first < count; first += LANES) {
-        const long lanes = std::min(LANES, count - first);
-        const Code* at = codes + first;
-        long stride = count;
-        if (lanes < LANES) {
-            for (int j = 0; j < N; ++j)
-                for (long k = 0; k < LANES; ++k)
-                    padded[j * LANES + k] = codes[j * count + first + std::min(k, lanes - 1)];
-            at = padded;
-            stride = LANES;
+    Code padded[N * LANES];
+    alignas(sizeof(Reals)) double values[CHUNK], ranges[CHUNK];
+    for (long chunk_first = 0; chunk_first < count; chunk_first += CHUNK) {
+        const long chunk = std::min(CHUNK, count - chunk_first);
+        for (long at = 0; at < chunk; at += LANES) {
+            const long first = chunk_first + at, lanes = std::min(LANES, count - first);
+            const Code* from = codes + first;
+            long stride = count;
+            if (lanes < LANES) {
+                for (int j = 0; j < N; ++j)
+                    for (long k = 0; k < LANES; ++k)
+                        padded[j * LANES + k] = codes[j * count + first + std::min(k, lanes - 1)];
+                from = padded;
+                stride = LANES;
+            }
+            Sums sum, range;
+            lane_sums<Code, N>(from, stride, sum, range);
+            if (!extremes.started) {
+                low = high = sum;
+                top = range;
+                extremes.started = true;
+            }
+            low = sum < low ? sum : low;
+            high = sum > high ? sum : high;
+            top = range > top ? range : top;
+            Reals lane_values = __builtin_convertvector(sum, Reals) / size;
+            Reals lane_ranges = __builtin_convertvector(range, Reals);
+            reals.to_reals(lane_values);
+            reals.ranges_to_reals(lane_ranges);
+            std::memcpy(values + at, &lane_values, sizeof lane_values);
+            std::memcpy(ranges + at, &lane_ranges, sizeof lane_ranges);
         }
-        Codes x, lo, hi;
-        load_lanes(x, at);
-        lo = hi = x;
-        Sums sum = __builtin_convertvector(x, Sums);
-        for (int j = 1; j < N; ++j) {
-            load_lanes(x, at + j * stride);
-            sum += __builtin_convertvector(x, Sums);
-            lo = x < lo ? x : lo;
-            hi = x > hi ? x : hi;
-        }
-        const Sums range = __builtin_convertvector(hi, Sums) - __builtin_convertvector(lo, Sums);
-        if (!extremes.started) {
-            low = high = sum;
-            top = range;
-            extremes.started = true;
-        }
-        low = sum < low ? sum : low;
-        high = sum > high ? sum : high;
-        top = range > top ? range : top;
-        Reals values = __builtin_convertvector(sum, Reals) / size;
-        Reals ranges = __builtin_convertvector(range, Reals);
-        reals.to_reals(values);
-        reals.ranges_to_reals(ranges);
-        for (long k = 0; k < lanes; ++k) {
-            const bool included = rule.includes(block_first + first + k, notes[first + k]);
-            add_group(included, values[k], ranges[k], sum_values, sum_ranges, counted);
+        for (long i = 0; i < chunk; ++i) {
+            const long g = chunk_first + i;
+            add_group(rule.includes(block_first + g, notes[g]), values[i], ranges[i], sum_values,
+                      sum_ranges, counted);
         }
     }
     scan.sum_values = sum_values;

@@ -401,6 +401,31 @@ TEST_F(ControlLimits, UnreadableRecordEndsTheComputation) {
     EXPECT_EQ(encode_variables_header(h), encode_variables_header(before));
 }
 
+TEST_F(ControlLimits, NoMemoryForABlockReadEndsTheComputation) {
+    // Either buffer of the read of a block refused, in files of int16 codes, int32 codes and
+    // plain reals: -1 after the message, the header as it was.
+    struct Case {
+        int16_t base, decimals;
+    };
+    for (const Case c : {Case{74, 3}, Case{5, 0}, Case{0, 0}}) {
+        for (const long failing : {1L, 2L}) {
+            pc::MachineConfig config;
+            config.fail_alloc = failing;
+            start(config);
+            VariablesHeader h = make_header(c.base, c.decimals, 5, 0, 40);
+            open_file(h, PISTON_RINGS);
+            const VariablesHeader before = h;
+            test::type("x");
+            EXPECT_EQ(compute(h, CHART_XBAR_R, 1, 40), -1) << c.decimals << " " << failing;
+            EXPECT_EQ(messages, (std::vector<std::string>{"Insufficient memory."}))
+                << c.decimals << " " << failing;
+            EXPECT_EQ(encode_variables_header(h), encode_variables_header(before));
+            pc::dos_close(file_);
+            file_ = nullptr;
+        }
+    }
+}
+
 TEST_F(ControlLimits, SubgroupStatisticsKeepTheirBitsWithNaNsInfinitiesAndZeros) {
     // Files of plain reals whose groups (several of four taken together, and the rest) hold
     // NaNs, infinities that cancel and zeros of both signs: the limits have the bits of the
