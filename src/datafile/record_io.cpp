@@ -77,7 +77,8 @@ void decode_reading_rows(const uint8_t* records, int record_length, long from, l
     for (long i = from; i < count; ++i, records += record_length) {
         notes[i] = load_le_int16(records + HEAD_NOTE_AT);
         for (int j = 0; j < N; ++j)
-            readings[j * count + i] = Value(load_stored<Width>(records + SAMPLE_HEAD_SIZE + j * Width));
+            readings[j * count + i] =
+                Value(load_stored<Width>(records + SAMPLE_HEAD_SIZE + j * Width));
     }
 }
 template <typename Value, int Width, int N>
@@ -107,8 +108,8 @@ void decode_readings(const uint8_t* records, int record_length, long count, Valu
 
 // The int16 codes of a block by their position in the record: eight records at a time, their
 // readings eight at a time loaded whole (the bytes past a record's readings are the next
-// record's, and are not kept) and turned into columns; the last records, whose loads would
-// run past the block, one at a time.
+// record's, and are not kept; SSE2 is x86's, whose order of bytes is the file's) and turned
+// into columns; the last records, whose loads would run past the block, one at a time.
 template <int N>
 void decode_codes(const uint8_t* records, int record_length, long count, int16_t* codes,
                   int16_t* notes) {
@@ -122,12 +123,14 @@ void decode_codes(const uint8_t* records, int record_length, long count, int16_t
         for (int j0 = 0; j0 < N; j0 += 8) {
             __m128i rows[8];
             for (int k = 0; k < 8; ++k)
-                rows[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k * length + 2 * j0));
+                rows[k] =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k * length + 2 * j0));
             transpose_codes(rows);
             for (int j = j0; j < N && j < j0 + 8; ++j)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + j * count + i), rows[j - j0]);
         }
-        for (int k = 0; k < 8; ++k) notes[i + k] = load_le_int16(records + (i + k) * length + HEAD_NOTE_AT);
+        for (int k = 0; k < 8; ++k)
+            notes[i + k] = load_le_int16(records + (i + k) * length + HEAD_NOTE_AT);
     }
     decode_reading_rows<int16_t, 2, N>(records, record_length, i, count, codes, notes);
 }
@@ -141,6 +144,8 @@ void decode_codes(const uint8_t* records, int record_length, long count, int16_t
 
 template <typename Value>
 using ReadingsDecoder = void (*)(const uint8_t*, int, long, Value*, int16_t*);
+template <typename Value>
+using ReadingsDecoders = std::array<ReadingsDecoder<Value>, MAX_SAMPLE_SIZE>;
 // By the count of readings less one.
 template <typename Value, int Width, int... Ns>
 constexpr std::array<ReadingsDecoder<Value>, sizeof...(Ns)> readings_decoders(
@@ -155,9 +160,10 @@ constexpr std::array<ReadingsDecoder<int16_t>, sizeof...(Ns)> int16_codes_decode
     std::integer_sequence<int, Ns...>) {
     return {&decode_codes<Ns + 1>...};
 }
-constexpr auto INT16_CODES = int16_codes_decoders(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>());
+constexpr auto INT16_CODES =
+    int16_codes_decoders(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>());
 // As doubles, by width (8, 4, 2).
-constexpr std::array<std::array<ReadingsDecoder<double>, MAX_SAMPLE_SIZE>, 3> READINGS_DECODERS = {
+constexpr std::array<ReadingsDecoders<double>, 3> READINGS_DECODERS = {
     READINGS_OF<double, 8>, READINGS_OF<double, 4>, READINGS_OF<double, 2>};
 
 void store_reading(uint8_t* bytes, int width, double value) {
@@ -249,8 +255,7 @@ bool holds_counted_records(pc::DosFile* file, int kind, const DataFileHeaders& h
 template <typename Value>
 DataFault read_records_by_reading(pc::DosFile* file, const VariablesHeader& header,
                                   long position, int record_length, long count, int16_t* notes,
-                                  const std::array<ReadingsDecoder<Value>, MAX_SAMPLE_SIZE>& decoders,
-                                  Value* readings) {
+                                  const ReadingsDecoders<Value>& decoders, Value* readings) {
     assert(count >= 0 && notes != nullptr);
     if (!valid_sample_size(header.sample_size)) return DataFault::read;
     assert(record_length == variables_record_length(header));
