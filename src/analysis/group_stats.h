@@ -23,13 +23,30 @@ inline double decimal_scale(int decimals) {
         return POWERS_OF_TEN[decimals];
     return std::pow(10.0, static_cast<double>(decimals));
 }
-// A stored reading as a real value: raw / 10^decimals + base.
-inline double to_real(double raw, Coding coding) {
-    return raw / decimal_scale(coding.decimals) + coding.base;
-}
-// A stored difference of readings (a range, a deviation) as a real value: raw / 10^decimals.
-inline double range_to_real(double raw, Coding coding) { return raw / decimal_scale(coding.decimals); }
+// The conversion of stored values with one coding, its scale and base taken once: `Reals` a
+// double, or a vector of doubles whose every lane is converted with the same operations.
+template <typename Reals>
+struct RealsCoding {
+    Reals scale, base;
 
+    explicit RealsCoding(Coding coding)
+        : scale(Reals{} + decimal_scale(coding.decimals)), base(Reals{} + double(coding.base)) {}
+    // Stored readings as real values, in place: raw / 10^decimals + base.
+    void to_reals(Reals& raw) const { raw = raw / scale + base; }
+    // Stored differences of readings (ranges, deviations) as real values, in place:
+    // raw / 10^decimals.
+    void ranges_to_reals(Reals& raw) const { raw = raw / scale; }
+};
+// A stored reading as a real value.
+inline double to_real(double raw, Coding coding) {
+    RealsCoding<double>(coding).to_reals(raw);
+    return raw;
+}
+// A stored difference of readings as a real value.
+inline double range_to_real(double raw, Coding coding) {
+    RealsCoding<double>(coding).ranges_to_reals(raw);
+    return raw;
+}
 // The smallest and the largest of `count` values as an exchange sort leaves them first and
 // last (a NaN stops values from passing it).
 void sorted_extremes(const double* values, int count, double* first, double* last);

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pc/dos.h"
 #include "pc/machine.h"
 
@@ -31,19 +35,24 @@ private:
     uint8_t* data_;
 };
 
-// A stored reading of `Width` bytes as a double.
+// A stored reading of `Width` bytes as it is stored: a double, or an int32 or int16 code.
 template <int Width>
-double load_reading(const uint8_t* bytes) {
+auto load_stored(const uint8_t* bytes) {
     if constexpr (Width == 8) {
         double v;
         std::memcpy(&v, bytes, 8);
         return v;
     } else if constexpr (Width == 4) {
-        return double(load_le_int32(bytes));
+        return load_le_int32(bytes);
     } else {
         static_assert(Width == 2);
-        return double(load_le_int16(bytes));
+        return load_le_int16(bytes);
     }
+}
+// A stored reading of `Width` bytes as a double.
+template <int Width>
+double load_reading(const uint8_t* bytes) {
+    return double(load_stored<Width>(bytes));
 }
 
 // The records of a block into samples: each head, and its readings converted from their width
@@ -58,28 +67,104 @@ void decode_records(const uint8_t* records, int record_length, long count, int s
     }
 }
 
-// The readings of a block of records by their position in the record, and the notes; the
-// width and the count of readings fixed, so that the loop over a record has no choice in it.
-template <int Width, int N>
-void decode_readings(const uint8_t* records, int record_length, long count, double* readings,
-                     int16_t* notes) {
-    for (long i = 0; i < count; ++i, records += record_length) {
+// The readings of records from..count-1 of a block by their position in the record, as
+// `Value`s, and the notes; the width and the count of readings fixed, so that the loop over a
+// record has no choice in it.
+template <typename Value, int Width, int N>
+void decode_reading_rows(const uint8_t* records, int record_length, long from, long count,
+                         Value* readings, int16_t* notes) {
+    records += from * record_length;
+    for (long i = from; i < count; ++i, records += record_length) {
         notes[i] = load_le_int16(records + HEAD_NOTE_AT);
         for (int j = 0; j < N; ++j)
-            readings[j * count + i] = load_reading<Width>(records + SAMPLE_HEAD_SIZE + j * Width);
+            readings[j * count + i] =
+                Value(load_stored<Width>(records + SAMPLE_HEAD_SIZE + j * Width));
     }
 }
-using ReadingsDecoder = void (*)(const uint8_t*, int, long, double*, int16_t*);
-template <int Width, int... Ns>
-constexpr std::array<ReadingsDecoder, sizeof...(Ns)> readings_decoders(
-    std::integer_sequence<int, Ns...>) {
-    return {&decode_readings<Width, Ns + 1>...};
+template <typename Value, int Width, int N>
+void decode_readings(const uint8_t* records, int record_length, long count, Value* readings,
+                     int16_t* notes) {
+    decode_reading_rows<Value, Width, N>(records, record_length, 0, count, readings, notes);
 }
-// By width (8, 4, 2) and then by the count of readings less one.
-constexpr std::array<std::array<ReadingsDecoder, MAX_SAMPLE_SIZE>, 3> READINGS_DECODERS = {
-    readings_decoders<8>(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>()),
-    readings_decoders<4>(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>()),
-    readings_decoders<2>(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>())};
+
+#if defined(__SSE2__)
+// Eight rows of eight int16 codes as eight columns (an 8 x 8 transposition in registers).
+[[gnu::always_inline]] inline void transpose_codes(__m128i (&rows)[8]) {
+    __m128i pairs[8], quads[8];
+    for (int k = 0; k < 4; ++k) {
+        pairs[2 * k] = _mm_unpacklo_epi16(rows[2 * k], rows[2 * k + 1]);
+        pairs[2 * k + 1] = _mm_unpackhi_epi16(rows[2 * k], rows[2 * k + 1]);
+    }
+    for (int k = 0; k < 2; ++k)
+        for (int h = 0; h < 2; ++h) {
+            quads[4 * k + 2 * h] = _mm_unpacklo_epi32(pairs[4 * k + h], pairs[4 * k + h + 2]);
+            quads[4 * k + 2 * h + 1] = _mm_unpackhi_epi32(pairs[4 * k + h], pairs[4 * k + h + 2]);
+        }
+    for (int c = 0; c < 4; ++c) {
+        rows[2 * c] = _mm_unpacklo_epi64(quads[c], quads[c + 4]);
+        rows[2 * c + 1] = _mm_unpackhi_epi64(quads[c], quads[c + 4]);
+    }
+}
+
+// The int16 codes of a block by their position in the record: eight records at a time, their
+// readings eight at a time loaded whole (the bytes past a record's readings are the next
+// record's, and are not kept; SSE2 is x86's, whose order of bytes is the file's) and turned
+// into columns; the last records, whose loads would run past the block, one at a time.
+template <int N>
+void decode_codes(const uint8_t* records, int record_length, long count, int16_t* codes,
+                  int16_t* notes) {
+    constexpr int last_eight = (N - 1) / 8 * 8;  // the first reading of the last load
+    const long length = long(record_length);
+    long i = 0;
+    for (; i + 8 <= count &&
+           (i + 7) * length + long(SAMPLE_HEAD_SIZE) + 2 * last_eight + 16 <= count * length;
+         i += 8) {
+        const uint8_t* at = records + i * length + SAMPLE_HEAD_SIZE;
+        for (int j0 = 0; j0 < N; j0 += 8) {
+            __m128i rows[8];
+            for (int k = 0; k < 8; ++k)
+                rows[k] =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k * length + 2 * j0));
+            transpose_codes(rows);
+            for (int j = j0; j < N && j < j0 + 8; ++j)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + j * count + i), rows[j - j0]);
+        }
+        for (int k = 0; k < 8; ++k)
+            notes[i + k] = load_le_int16(records + (i + k) * length + HEAD_NOTE_AT);
+    }
+    decode_reading_rows<int16_t, 2, N>(records, record_length, i, count, codes, notes);
+}
+#else
+template <int N>
+void decode_codes(const uint8_t* records, int record_length, long count, int16_t* codes,
+                  int16_t* notes) {
+    decode_readings<int16_t, 2, N>(records, record_length, count, codes, notes);
+}
+#endif
+
+template <typename Value>
+using ReadingsDecoder = void (*)(const uint8_t*, int, long, Value*, int16_t*);
+template <typename Value>
+using ReadingsDecoders = std::array<ReadingsDecoder<Value>, MAX_SAMPLE_SIZE>;
+// By the count of readings less one.
+template <typename Value, int Width, int... Ns>
+constexpr std::array<ReadingsDecoder<Value>, sizeof...(Ns)> readings_decoders(
+    std::integer_sequence<int, Ns...>) {
+    return {&decode_readings<Value, Width, Ns + 1>...};
+}
+template <typename Value, int Width>
+constexpr auto READINGS_OF =
+    readings_decoders<Value, Width>(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>());
+template <int... Ns>
+constexpr std::array<ReadingsDecoder<int16_t>, sizeof...(Ns)> int16_codes_decoders(
+    std::integer_sequence<int, Ns...>) {
+    return {&decode_codes<Ns + 1>...};
+}
+constexpr auto INT16_CODES =
+    int16_codes_decoders(std::make_integer_sequence<int, MAX_SAMPLE_SIZE>());
+// As doubles, by width (8, 4, 2).
+constexpr std::array<ReadingsDecoders<double>, 3> READINGS_DECODERS = {
+    READINGS_OF<double, 8>, READINGS_OF<double, 4>, READINGS_OF<double, 2>};
 
 void store_reading(uint8_t* bytes, int width, double value) {
     uint64_t bits;
@@ -162,6 +247,28 @@ long counted_records_end(int kind, const DataFileHeaders& headers) {
 bool holds_counted_records(pc::DosFile* file, int kind, const DataFileHeaders& headers) {
     const long length = pc::dos_file_length(file);
     return length >= 0 && length >= counted_records_end(kind, headers);
+}
+
+// A block of records read and decoded reading by reading with the decoder for its count of
+// readings. The same buffers as a transfer of the records takes, so that a pass fails where
+// it would.
+template <typename Value>
+DataFault read_records_by_reading(pc::DosFile* file, const VariablesHeader& header,
+                                  long position, int record_length, long count, int16_t* notes,
+                                  const ReadingsDecoders<Value>& decoders, Value* readings) {
+    assert(count >= 0 && notes != nullptr);
+    if (!valid_sample_size(header.sample_size)) return DataFault::read;
+    assert(record_length == variables_record_length(header));
+    if (count == 0 || position < 0) return DataFault::nothing_read;
+    const int width = reading_width(header);
+    Buffer values(std::size_t(header.sample_size) * std::size_t(width));
+    Buffer records(std::size_t(count) * std::size_t(record_length), Fill::by_read);
+    if (!values.get() || !records.get()) return DataFault::no_memory;
+    if (read_block(file, records.get(), std::size_t(record_length), position, count) != 0)
+        return DataFault::read;
+    decoders[std::size_t(header.sample_size - 1)](records.get(), record_length, count, readings,
+                                                  notes);
+    return DataFault::none;
 }
 
 }  // namespace
@@ -257,21 +364,25 @@ DataFault move_variables_records(pc::DosFile* file, const VariablesHeader& heade
 DataFault read_variables_readings(pc::DosFile* file, const VariablesHeader& header,
                                   long position, int record_length, long count,
                                   double* readings, int16_t* notes) {
-    assert(count >= 0 && readings != nullptr && notes != nullptr);
-    if (!valid_sample_size(header.sample_size)) return DataFault::read;
-    assert(record_length == variables_record_length(header));
-    if (count == 0 || position < 0) return DataFault::nothing_read;
-    // The same buffers as a transfer of the records takes, so that a pass fails where it would.
+    assert(readings != nullptr);
     const int width = reading_width(header);
-    Buffer values(std::size_t(header.sample_size) * std::size_t(width));
-    Buffer records(std::size_t(count) * std::size_t(record_length), Fill::by_read);
-    if (!values.get() || !records.get()) return DataFault::no_memory;
-    if (read_block(file, records.get(), std::size_t(record_length), position, count) != 0)
-        return DataFault::read;
     const std::size_t by_width = width == 8 ? 0 : width == 4 ? 1 : 2;
-    READINGS_DECODERS[by_width][std::size_t(header.sample_size - 1)](records.get(), record_length,
-                                                                     count, readings, notes);
-    return DataFault::none;
+    return read_records_by_reading(
+        file, header, position, record_length, count, notes, READINGS_DECODERS[by_width], readings);
+}
+
+DataFault read_variables_codes(pc::DosFile* file, const VariablesHeader& header, long position,
+                               int record_length, long count, int16_t* codes, int16_t* notes) {
+    assert(codes != nullptr && reading_width(header) == 2);
+    return read_records_by_reading(file, header, position, record_length, count, notes,
+                                   INT16_CODES, codes);
+}
+
+DataFault read_variables_codes(pc::DosFile* file, const VariablesHeader& header, long position,
+                               int record_length, long count, int32_t* codes, int16_t* notes) {
+    assert(codes != nullptr && reading_width(header) == 4);
+    return read_records_by_reading(file, header, position, record_length, count, notes,
+                                   READINGS_OF<int32_t, 4>, codes);
 }
 
 DataFault move_attribute_records(pc::DosFile* file, AttributesSample* samples, long first,

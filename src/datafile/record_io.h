@@ -64,6 +64,12 @@ DataFault move_variables_records(pc::DosFile* file, const VariablesHeader& heade
 DataFault read_variables_readings(pc::DosFile* file, const VariablesHeader& header,
                                   long position, int record_length, long count,
                                   double* readings, int16_t* notes);
+// The same for a file whose readings are stored as integers, with each reading as its code:
+// int16 codes for a reading_width of 2, int32 codes for 4 (the only widths each accepts).
+DataFault read_variables_codes(pc::DosFile* file, const VariablesHeader& header, long position,
+                               int record_length, long count, int16_t* codes, int16_t* notes);
+DataFault read_variables_codes(pc::DosFile* file, const VariablesHeader& header, long position,
+                               int record_length, long count, int32_t* codes, int16_t* notes);
 // Attributes records from record `first` (1-based) on (see transfer_attribute_samples).
 DataFault move_attribute_records(pc::DosFile* file, AttributesSample* samples, long first,
                                  long count, int direction);

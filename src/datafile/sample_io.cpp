@@ -44,6 +44,16 @@ int read_sample_readings(pc::DosFile* file, const VariablesHeader& header, long 
                                           notes));
 }
 
+int read_sample_codes(pc::DosFile* file, const VariablesHeader& header, long position,
+                      int record_length, long count, int16_t* codes, int16_t* notes) {
+    return report(read_variables_codes(file, header, position, record_length, count, codes, notes));
+}
+
+int read_sample_codes(pc::DosFile* file, const VariablesHeader& header, long position,
+                      int record_length, long count, int32_t* codes, int16_t* notes) {
+    return report(read_variables_codes(file, header, position, record_length, count, codes, notes));
+}
+
 int transfer_attribute_samples(pc::DosFile* file, AttributesSample* samples, long first,
                                long count, int direction) {
     return report(move_attribute_records(file, samples, first, count, direction));

@@ -26,6 +26,12 @@ int transfer_samples(pc::DosFile* file, const VariablesHeader& header, Variables
 int read_sample_readings(pc::DosFile* file, const VariablesHeader& header, long position,
                          int record_length, long count, double* readings, int16_t* notes);
 
+// The same as read_variables_codes: each reading as its int16 or int32 code.
+int read_sample_codes(pc::DosFile* file, const VariablesHeader& header, long position,
+                      int record_length, long count, int16_t* codes, int16_t* notes);
+int read_sample_codes(pc::DosFile* file, const VariablesHeader& header, long position,
+                      int record_length, long count, int32_t* codes, int16_t* notes);
+
 // Reads (TRANSFER_READ) count consecutive attributes records from record `first` (1-based) on
 // into samples[0..count-1], or writes (TRANSFER_WRITE) samples[0..count-1] there in one block.
 // Returns 0 or -1 after the failure was reported ("Insufficient memory.", "SPC file read

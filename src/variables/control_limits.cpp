@@ -4,6 +4,7 @@
 #include "variables/control_limits.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -104,6 +105,11 @@ struct GroupScan {
 struct ScanRule {
     long included_first, included_last;  // 0-based
     bool recompute_means, every_reading;
+
+    // Whether 0-based group g, with its note, enters the means.
+    bool includes(long g, int16_t note) const {
+        return recompute_means && g >= included_first && g <= included_last && !is_deleted(note);
+    }
 };
 
 // The scan over the groups of one block (samples[i] is 0-based group block_first + i, stats[i]
@@ -116,8 +122,7 @@ struct ScanRule {
     for (long i = 0; i < count; ++i) {
         const long g = block_first + i;
         const VariablesSample& sample = samples[i];
-        const bool included = rule.recompute_means && g >= rule.included_first &&
-                              g <= rule.included_last && !is_deleted(sample.head.note);
+        const bool included = rule.includes(g, sample.head.note);
         if (rule.every_reading) {
             double lo = 0.0, hi = 0.0;
             sorted_extremes(sample.values, n, &lo, &hi);
@@ -204,6 +209,18 @@ constexpr ChunkStats CHUNK_STATS[MAX_SAMPLE_SIZE + 1] = {
     chunk_stats<5>,  chunk_stats<6>,  chunk_stats<7>, chunk_stats<8>, chunk_stats<9>,
     chunk_stats<10>};
 
+// A group's real value and range added to the sums of the means, in file order (the sums and
+// count kept in the caller's locals, so that they stay in registers). A group left out adds
+// +0.0: the sums start at +0.0 and so never become -0.0, and adding +0.0 leaves any other sum
+// as it is (a branch here keeps the sums in memory).
+[[gnu::always_inline]] inline void add_group(bool included, double value, double range,
+                                             double& sum_values, double& sum_ranges,
+                                             long& counted) {
+    sum_values += included ? value : 0.0;
+    sum_ranges += included ? range : 0.0;
+    counted += included;
+}
+
 // The means and ranges of a chunk as real values, then the scan over them in file order.
 [[gnu::noinline]] GroupScan scan_chunk(GroupScan scan, double* means, double* ranges,
                                        const int16_t* notes, long count, long chunk_first,
@@ -219,15 +236,9 @@ constexpr ChunkStats CHUNK_STATS[MAX_SAMPLE_SIZE + 1] = {
     if (!scan.started && count > 0) scan.take(means[0], ranges[0]);
     double min_value = scan.min_value, max_value = scan.max_value, max_range = scan.max_range;
     for (long i = 0; i < count; ++i) {
-        const long g = chunk_first + i;
-        const bool included = rule.recompute_means && g >= rule.included_first &&
-                              g <= rule.included_last && !is_deleted(notes[i]);
+        const bool included = rule.includes(chunk_first + i, notes[i]);
         const double value = means[i], range = ranges[i];
-        // A group left out adds +0.0: the sums start at +0.0 and so never become -0.0, and
-        // adding +0.0 leaves any other sum as it is (a branch here keeps the sums in memory).
-        sum_values += included ? value : 0.0;
-        sum_ranges += included ? range : 0.0;
-        counted += included;
+        add_group(included, value, range, sum_values, sum_ranges, counted);
         min_value = value <= min_value ? value : min_value;
         max_value = value > max_value ? value : max_value;
         max_range = range > max_range ? range : max_range;
@@ -241,8 +252,9 @@ constexpr ChunkStats CHUNK_STATS[MAX_SAMPLE_SIZE + 1] = {
     return scan;
 }
 
-// The scan over groups first..last of a file of several readings a group, a block at a time.
-int scan_subgroups(pc::DosFile* file, const VariablesHeader& header, long first, long last,
+// The scan over groups first..last of a file of plain reals, several readings a group, a block
+// at a time.
+int scan_subgroup_reals(pc::DosFile* file, const VariablesHeader& header, long first, long last,
                    const ScanRule& rule, GroupScan* scan) {
     const int n = header.sample_size, record_length = variables_record_length(header);
     const long block_size = std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ));
@@ -262,6 +274,238 @@ int scan_subgroups(pc::DosFile* file, const VariablesHeader& header, long first,
         }
     }
     return 0;
+}
+
+// Readings stored as integer codes (int16 or int32) are integer-valued doubles: a group's sum
+// of up to ten of them is exact in any order, and so is its largest less its smallest, so both
+// are taken on the codes, in integers, and are the doubles the pass over reals gives; never a
+// NaN nor -0.0. A group's real mean, (sum / n) / 10^decimals + base, and real range then
+// never decrease as its sum and its code range grow (the scale is positive), so the extremes
+// of all the groups are those of the sums and code ranges, converted once. A scale of 0 (the
+// 10^decimals of a hugely negative decimals) would make NaNs: such a file is scanned as reals.
+bool scans_codes(const VariablesHeader& header) {
+    return reading_width(header) != 8 && analysis::decimal_scale(header.decimals) > 0.0;
+}
+
+// Eight groups at a time: their codes reading by reading, their sums and code ranges (in a
+// type that holds ten codes' sum and any range), and their real means and ranges. The vectors
+// stay inside the functions (passed by reference), as a target without wide vector registers
+// passes them in memory.
+constexpr long LANES = 8;
+typedef int16_t Int16s __attribute__((vector_size(LANES * 2)));
+typedef int32_t Int32s __attribute__((vector_size(LANES * 4)));
+typedef int64_t Int64s __attribute__((vector_size(LANES * 8)));
+typedef double Reals __attribute__((vector_size(LANES * 8)));
+template <typename Code>
+struct CodeLanes;
+template <>
+struct CodeLanes<int16_t> {
+    using Codes = Int16s;
+    using Sums = Int32s;
+};
+template <>
+struct CodeLanes<int32_t> {
+    using Codes = Int32s;
+    using Sums = Int64s;
+};
+
+template <typename Lanes, typename T>
+void load_lanes(Lanes& lanes, const T* at) {
+    std::memcpy(&lanes, at, sizeof lanes);
+}
+
+// The extremes of the groups scanned so far as sums and code ranges (none scanned: started
+// false).
+template <typename Sums>
+struct CodeExtremes {
+    Sums low_sum{}, high_sum{}, high_range{};
+    bool started = false;
+};
+
+// The sums and code ranges of the eight groups whose reading j is at[j * stride + k].
+template <typename Code, int N>
+[[gnu::always_inline]] inline void lane_sums(const Code* at, long stride,
+                                             typename CodeLanes<Code>::Sums& sum,
+                                             typename CodeLanes<Code>::Sums& range) {
+    using Codes = typename CodeLanes<Code>::Codes;
+    using Sums = typename CodeLanes<Code>::Sums;
+    Codes x, lo, hi;
+    load_lanes(x, at);
+    lo = hi = x;
+    sum = __builtin_convertvector(x, Sums);
+    for (int j = 1; j < N; ++j) {
+        load_lanes(x, at + j * stride);
+        sum += __builtin_convertvector(x, Sums);
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+    }
+    range = __builtin_convertvector(hi, Sums) - __builtin_convertvector(lo, Sums);
+}
+
+// The scan over the groups of a block whose reading j of group i is codes[j * count + i], a
+// chunk of groups at a time: eight groups at a time, their sums and code ranges, and their
+// real means and ranges with the same divisions and additions as the pass over reals (as many
+// lanes an instruction as the vector registers hold); then the included groups of the chunk
+// added to the sums in file order, as scan_chunk adds them (apart, so that the divisions run
+// one after the other and the additions from values at hand). The last groups of a block that
+// fill no eight lanes are taken with copies of the last one in the other lanes, which leave
+// the extremes as they are and are not added.
+template <typename Code, int N>
+[[gnu::always_inline]] inline GroupScan scan_codes_of(
+    GroupScan scan, CodeExtremes<typename CodeLanes<Code>::Sums>& extremes, const Code* codes,
+    const int16_t* notes, long count, long block_first, const ScanRule& rule,
+    analysis::Coding coding) {
+    static_assert(CHUNK % LANES == 0);
+    using Sums = typename CodeLanes<Code>::Sums;
+    double sum_values = scan.sum_values, sum_ranges = scan.sum_ranges;
+    long counted = scan.counted;
+    Sums low = extremes.low_sum, high = extremes.high_sum, top = extremes.high_range;
+    const Reals size = Reals{} + double(N);
+    const analysis::RealsCoding<Reals> reals(coding);
+    Code padded[N * LANES];
+    alignas(sizeof(Reals)) double values[CHUNK], ranges[CHUNK];
+    for (long chunk_first = 0; chunk_first < count; chunk_first += CHUNK) {
+        const long chunk = std::min(CHUNK, count - chunk_first);
+        for (long at = 0; at < chunk; at += LANES) {
+            const long first = chunk_first + at, lanes = std::min(LANES, count - first);
+            const Code* from = codes + first;
+            long stride = count;
+            if (lanes < LANES) {
+                for (int j = 0; j < N; ++j)
+                    for (long k = 0; k < LANES; ++k)
+                        padded[j * LANES + k] = codes[j * count + first + std::min(k, lanes - 1)];
+                from = padded;
+                stride = LANES;
+            }
+            Sums sum, range;
+            lane_sums<Code, N>(from, stride, sum, range);
+            if (!extremes.started) {
+                low = high = sum;
+                top = range;
+                extremes.started = true;
+            }
+            low = sum < low ? sum : low;
+            high = sum > high ? sum : high;
+            top = range > top ? range : top;
+            Reals lane_values = __builtin_convertvector(sum, Reals) / size;
+            Reals lane_ranges = __builtin_convertvector(range, Reals);
+            reals.to_reals(lane_values);
+            reals.ranges_to_reals(lane_ranges);
+            std::memcpy(values + at, &lane_values, sizeof lane_values);
+            std::memcpy(ranges + at, &lane_ranges, sizeof lane_ranges);
+        }
+        for (long i = 0; i < chunk; ++i) {
+            const long g = chunk_first + i;
+            add_group(rule.includes(block_first + g, notes[g]), values[i], ranges[i], sum_values,
+                      sum_ranges, counted);
+        }
+    }
+    scan.sum_values = sum_values;
+    scan.sum_ranges = sum_ranges;
+    scan.counted = counted;
+    extremes.low_sum = low;
+    extremes.high_sum = high;
+    extremes.high_range = top;
+    return scan;
+}
+// The scan as every target of the build runs it, and, on an x86-64 with 256-bit vector
+// registers, four lanes per instruction (the same operations on each lane, and so the same
+// results; the divisions are most of the time the scan takes).
+template <typename Code, int N>
+[[gnu::noinline]] GroupScan scan_codes(GroupScan scan,
+                                       CodeExtremes<typename CodeLanes<Code>::Sums>& extremes,
+                                       const Code* codes, const int16_t* notes, long count,
+                                       long block_first, const ScanRule& rule,
+                                       analysis::Coding coding) {
+    return scan_codes_of<Code, N>(scan, extremes, codes, notes, count, block_first, rule, coding);
+}
+template <typename Code>
+using CodesScan = GroupScan (*)(GroupScan, CodeExtremes<typename CodeLanes<Code>::Sums>&,
+                                const Code*, const int16_t*, long, long, const ScanRule&,
+                                analysis::Coding);
+template <typename Code, template <typename, int> typename Scan>
+constexpr std::array<CodesScan<Code>, MAX_SAMPLE_SIZE + 1> CODES_SCANS_OF = {
+    nullptr,          nullptr,          Scan<Code, 2>::run, Scan<Code, 3>::run,
+    Scan<Code, 4>::run, Scan<Code, 5>::run, Scan<Code, 6>::run, Scan<Code, 7>::run,
+    Scan<Code, 8>::run, Scan<Code, 9>::run, Scan<Code, 10>::run};
+template <typename Code, int N>
+struct PlainScan {
+    static constexpr CodesScan<Code> run = scan_codes<Code, N>;
+};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+template <typename Code, int N>
+[[gnu::noinline, gnu::target("avx2")]] GroupScan scan_codes_wide(
+    GroupScan scan, CodeExtremes<typename CodeLanes<Code>::Sums>& extremes, const Code* codes,
+    const int16_t* notes, long count, long block_first, const ScanRule& rule,
+    analysis::Coding coding) {
+    return scan_codes_of<Code, N>(scan, extremes, codes, notes, count, block_first, rule, coding);
+}
+template <typename Code, int N>
+struct WideScan {
+    static constexpr CodesScan<Code> run = scan_codes_wide<Code, N>;
+};
+bool has_wide_vectors() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#else
+template <typename Code, int N>
+using WideScan = PlainScan<Code, N>;
+bool has_wide_vectors() { return false; }
+#endif
+// The scan of a block of n readings a group, on this machine.
+template <typename Code>
+CodesScan<Code> codes_scan(int n) {
+    return has_wide_vectors() ? CODES_SCANS_OF<Code, WideScan>[std::size_t(n)]
+                              : CODES_SCANS_OF<Code, PlainScan>[std::size_t(n)];
+}
+
+// The extremes of the lanes' sums and code ranges as the real extremes of the scan.
+template <typename Sums>
+void take_code_extremes(const CodeExtremes<Sums>& extremes, const VariablesHeader& header,
+                        GroupScan* scan) {
+    auto low = extremes.low_sum[0], high = extremes.high_sum[0], top = extremes.high_range[0];
+    for (long k = 1; k < LANES; ++k) {
+        low = std::min(low, extremes.low_sum[k]);
+        high = std::max(high, extremes.high_sum[k]);
+        top = std::max(top, extremes.high_range[k]);
+    }
+    const double n = header.sample_size;
+    scan->min_value = to_real(double(low) / n, header);
+    scan->max_value = to_real(double(high) / n, header);
+    scan->max_range = range_to_real(double(top), header);
+    scan->started = true;
+}
+
+// The scan over groups first..last of a file of integer codes, a block at a time.
+template <typename Code>
+int scan_subgroup_codes(pc::DosFile* file, const VariablesHeader& header, long first, long last,
+                        const ScanRule& rule, GroupScan* scan) {
+    const int n = header.sample_size, record_length = variables_record_length(header);
+    const long block_size = std::clamp(last - first + 1, 1L, long(GROUPS_PER_READ));
+    const auto codes = std::make_unique_for_overwrite<Code[]>(std::size_t(block_size * n));
+    const auto notes = std::make_unique_for_overwrite<int16_t[]>(std::size_t(block_size));
+    const analysis::Coding coding{header.decimals, header.base};
+    CodeExtremes<typename CodeLanes<Code>::Sums> extremes;
+    for (long block_first = first; block_first <= last; block_first += block_size) {
+        const long count = std::min(block_size, last - block_first + 1);
+        if (read_sample_codes(file, header, DATA_START + block_first * record_length,
+                              record_length, count, codes.get(), notes.get()) != 0)
+            return -1;
+        *scan = codes_scan<Code>(n)(*scan, extremes, codes.get(), notes.get(), count,
+                                     block_first, rule, coding);
+    }
+    if (extremes.started) take_code_extremes(extremes, header, scan);
+    return 0;
+}
+
+// The scan over groups first..last of a file of several readings a group.
+int scan_subgroups(pc::DosFile* file, const VariablesHeader& header, long first, long last,
+                   const ScanRule& rule, GroupScan* scan) {
+    if (!scans_codes(header)) return scan_subgroup_reals(file, header, first, last, rule, scan);
+    if (reading_width(header) == 2)
+        return scan_subgroup_codes<int16_t>(file, header, first, last, rule, scan);
+    return scan_subgroup_codes<int32_t>(file, header, first, last, rule, scan);
 }
 
 // The scan over groups first..last read as samples, a block at a time: single readings with

@@ -401,6 +401,31 @@ TEST_F(ControlLimits, UnreadableRecordEndsTheComputation) {
     EXPECT_EQ(encode_variables_header(h), encode_variables_header(before));
 }
 
+TEST_F(ControlLimits, NoMemoryForABlockReadEndsTheComputation) {
+    // Either buffer of the read of a block refused, in files of int16 codes, int32 codes and
+    // plain reals: -1 after the message, the header as it was.
+    struct Case {
+        int16_t base, decimals;
+    };
+    for (const Case c : {Case{74, 3}, Case{5, 0}, Case{0, 0}}) {
+        for (const long failing : {1L, 2L}) {
+            pc::MachineConfig config;
+            config.fail_alloc = failing;
+            start(config);
+            VariablesHeader h = make_header(c.base, c.decimals, 5, 0, 40);
+            open_file(h, PISTON_RINGS);
+            const VariablesHeader before = h;
+            test::type("x");
+            EXPECT_EQ(compute(h, CHART_XBAR_R, 1, 40), -1) << c.decimals << " " << failing;
+            EXPECT_EQ(messages, (std::vector<std::string>{"Insufficient memory."}))
+                << c.decimals << " " << failing;
+            EXPECT_EQ(encode_variables_header(h), encode_variables_header(before));
+            pc::dos_close(file_);
+            file_ = nullptr;
+        }
+    }
+}
+
 TEST_F(ControlLimits, SubgroupStatisticsKeepTheirBitsWithNaNsInfinitiesAndZeros) {
     // Files of plain reals whose groups (several of four taken together, and the rest) hold
     // NaNs, infinities that cancel and zeros of both signs: the limits have the bits of the
@@ -439,6 +464,75 @@ TEST_F(ControlLimits, SubgroupStatisticsKeepTheirBitsWithNaNsInfinitiesAndZeros)
         EXPECT_EQ(bits(limits.min_value), bits(lo)) << groups.size();
         EXPECT_EQ(bits(limits.max_value), bits(hi)) << groups.size();
         EXPECT_EQ(bits(limits.max_range), bits(top_range)) << groups.size();
+        pc::dos_close(file_);
+        file_ = nullptr;
+    }
+}
+
+TEST_F(ControlLimits, IntegerCodesKeepTheBitsOfTheScanOverReals) {
+    // Files of int16 and int32 codes, group sums and ranges taken on the codes: the limits have
+    // the bits of analysis::mean_and_range on the readings as doubles, scanned in file order.
+    // Codes at the types' limits (sums past int32, ranges past both types), negative codes,
+    // deleted groups, groups across the read blocks and in the last, part-filled lanes, sizes
+    // of fewer readings than a load takes, and the printer's range of groups.
+    struct Case {
+        int16_t base, decimals, n;
+        int groups, start, end, output;
+        int32_t low, high;  // the codes run between them
+    };
+    const Case cases[] = {
+        {74, 3, 10, 2100, 1, 2100, 16, -32768, 32767},
+        {74, 3, 10, 2100, 7, 2061, OUTPUT_PRINTER, -32768, 32767},
+        {-5, 1, 3, 13, 2, 12, 16, 100, 900},
+        {0, -2, 7, 2059, 1, 2059, 16, -300, -40},
+        {12, 6, 10, 301, 1, 300, 16, INT32_MIN, INT32_MAX},
+        {-40, 0, 5, 2053, 9, 2050, OUTPUT_PRINTER, INT32_MIN, INT32_MAX},
+    };
+    const auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
+    for (const Case& c : cases) {
+        // Codes from a repeatable stream, every 13th group at one limit or the other.
+        uint32_t seed = 977;
+        const auto next = [&seed, &c] {
+            seed = seed * 1664525u + 1013904223u;
+            const uint64_t span = uint64_t(int64_t(c.high) - c.low) + 1;
+            return double(int64_t(c.low) + int64_t(uint64_t(seed) * span >> 32));
+        };
+        std::vector<std::vector<double>> groups;
+        std::vector<int16_t> notes;
+        for (int g = 0; g < c.groups; ++g) {
+            std::vector<double> group;
+            for (int j = 0; j < c.n; ++j)
+                group.push_back(g % 13 == 5 ? c.low : g % 13 == 6 ? c.high : next());
+            if (g % 13 == 7) group[std::size_t(g) % std::size_t(c.n)] = c.low;
+            groups.push_back(group);
+            notes.push_back(g % 11 == 3 ? NOTE_DELETED_EMPTY : g % 17 == 4 ? -2 : 0);
+        }
+        VariablesHeader h = make_header(c.base, c.decimals, c.n, 0, c.groups);
+        open_file(h, groups, notes);
+        ASSERT_EQ(compute(h, CHART_XBAR_R, c.start, c.end, 1, c.output), 0) << c.n;
+        const int first = c.output == OUTPUT_PRINTER ? c.start - 1 : 0;
+        const int last = c.output == OUTPUT_PRINTER ? c.end - 1 : c.groups - 1;
+        double sum_values = 0, sum_ranges = 0, lo = 0, hi = 0, top_range = 0;
+        int counted = 0;
+        for (int g = first; g <= last; ++g) {
+            double mean = 0, range = 0;
+            analysis::mean_and_range(groups[std::size_t(g)].data(), c.n, &mean, &range);
+            const double value = to_real(mean, h), range_value = range_to_real(range, h);
+            if (g >= c.start - 1 && g <= c.end - 1 && notes[std::size_t(g)] >= 0) {
+                sum_values += value;
+                sum_ranges += range_value;
+                ++counted;
+            }
+            if (g == first) lo = hi = value, top_range = range_value;
+            if (value <= lo) lo = value;
+            if (value > hi) hi = value;
+            if (range_value > top_range) top_range = range_value;
+        }
+        EXPECT_EQ(bits(limits.grand_mean), bits(sum_values / counted)) << c.n << " " << c.groups;
+        EXPECT_EQ(bits(limits.mean_range), bits(sum_ranges / counted)) << c.n << " " << c.groups;
+        EXPECT_EQ(bits(limits.min_value), bits(lo)) << c.n << " " << c.groups;
+        EXPECT_EQ(bits(limits.max_value), bits(hi)) << c.n << " " << c.groups;
+        EXPECT_EQ(bits(limits.max_range), bits(top_range)) << c.n << " " << c.groups;
         pc::dos_close(file_);
         file_ = nullptr;
     }
