@@ -1,6 +1,7 @@
 // The p, np, c and u averages and three-sigma limits. Sums are kept in integers, arithmetic is
-// in doubles, and every average and limit is rounded to single precision as it is stored; each
-// limit is computed from the stored (rounded) averages.
+// in doubles (a count per unit in single precision where that rounds the same), and every
+// average and limit is rounded to single precision as it is stored; each limit is computed
+// from the stored (rounded) averages.
 #include "attributes/attribute_limits.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"

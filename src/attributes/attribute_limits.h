@@ -1,7 +1,7 @@
 // The averages and control limits of the p, np, c and u charts: the averages pass over the
 // groups of a chart, which stores its results in the attributes header in single precision,
-// and the value and limits drawn at each sample. Only compute_attribute_averages touches the
-// file and the screen; the rest is pure.
+// and the value and limits drawn at each sample. Only compute_attribute_averages and
+// compute_attribute_chart touch the file and the screen; the rest is pure.
 #pragma once
 
 #include <cstdint>
