@@ -172,23 +172,20 @@ BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
     *lower_sum = lower;
 }
 
-// The u chart of the combined defects at the average sample size over the whole file: every
-// sample read, the averages and the limits at the average size, then every sample's value and
-// drawn limits.
+// The u chart of the combined defects at the average sample size over the whole file, in the
+// one pass that reads every sample once: the averages and the limits at the average size, and
+// every sample's value, exact limits and drawn limits; then the drawn limits totalled.
 void BM_CompareUChart(benchmark::State& state) {
     start_machine();
     DataFileHeaders headers;
     pc::DosFile* file = open_data_file(ATTRIBUTES_FILE, KIND_ATTRIBUTES, headers);
-    std::vector<AttributesSample> samples(SAMPLES);
     std::vector<PlotLimits> drawn(SAMPLES);
     AttributesHeader header{};
     double upper_sum = 0, lower_sum = 0;
     for (auto _ : state) {
         header = headers.attributes;
-        if (transfer_attribute_samples(file, samples.data(), 1, SAMPLES, TRANSFER_READ) != 0 ||
-            attribute_averages(samples, header, CHART_U, 1, 1, 0) != 0)
+        if (compute_attribute_chart(file, header, CHART_U, 1, SAMPLES, 1, 1, 0, drawn.data()) != 0)
             std::abort();
-        select_all_plot_limits(header, CHART_U, 0, 1, samples, drawn.data());
         drawn_sums(drawn, &upper_sum, &lower_sum);
         benchmark::DoNotOptimize(upper_sum);
     }

@@ -1,7 +1,7 @@
 // The averages and control limits of the p, np, c and u charts: the averages pass over the
 // groups of a chart, which stores its results in the attributes header in single precision,
-// and the value and limits drawn at each sample. Only compute_attribute_averages touches the
-// file and the screen; the rest is pure.
+// and the value and limits drawn at each sample. Only compute_attribute_averages and
+// compute_attribute_chart touch the file and the screen; the rest is pure.
 #pragma once
 
 #include <cstdint>
@@ -42,13 +42,6 @@ int store_attribute_averages(const AttributeTotals& totals, AttributesHeader& he
 int attribute_averages(std::span<const AttributesSample> groups, AttributesHeader& header,
                        int chart_type, int calc_averages, int use_average_n, int selected_defect);
 
-// The averages pass over groups first..last (1-based) of an open attributes file. Returns 0, or
-// -1 after its message was shown ("SPC file read error.", "Variable sample size not allowed",
-// "Too many samples for calculation", "No more data to report."); the header is then unchanged.
-int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int chart_type,
-                               int first, int last, int calc_averages, int use_average_n,
-                               int selected_defect);
-
 // What a chart draws at one sample. A p or u sample of size 0 has no point and no limits.
 struct PlotLimits {
     bool has_point;
@@ -56,6 +49,19 @@ struct PlotLimits {
     float upper, lower;              // the limits drawn at this sample
     float exact_upper, exact_lower;  // the sample's own limits (its size for p and u)
 };
+
+// The averages pass over groups first..last (1-based) of an open attributes file. Returns 0, or
+// -1 after its message was shown ("SPC file read error.", "Variable sample size not allowed",
+// "Too many samples for calculation", "No more data to report."); the header is then unchanged.
+int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int chart_type,
+                               int first, int last, int calc_averages, int use_average_n,
+                               int selected_defect);
+// The same pass, which also leaves in plotted[0..last - first] what the chart draws at each of
+// the groups (select_plot_limits of each), every group read once. Returns as
+// compute_attribute_averages; after a failure plotted holds nothing to use.
+int compute_attribute_chart(pc::DosFile* file, AttributesHeader& header, int chart_type,
+                            int first, int last, int calc_averages, int use_average_n,
+                            int selected_defect, PlotLimits* plotted);
 
 // The plotted value and limits of a sample, deleted or not. np and c charts draw their constant
 // limits, p and u charts the exact limits of each sample, or with use_average_n the limits of

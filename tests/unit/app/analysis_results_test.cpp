@@ -343,6 +343,7 @@ protected:
         e.c_ucl = 31.5f;
         e.c_lcl = 8.5f;
         e.u_bar = 0.5f;
+        const AttributesHeader typed = h;
         if (run([&] {
                 return compute_attribute_averages(file, h, chart, first, last, calc, avg_n, slot);
             }) != 0)
@@ -375,6 +376,27 @@ protected:
         results.real("drawn upper sum", upper);
         results.real("drawn lower sum", lower);
         results.line("drawn digest", digest.hex());
+        expect_same_chart_in_one_pass(file, typed, h, all, chart, slot, calc, avg_n, first, last);
+    }
+
+    // The chart's pass that reads each group once leaves the header and the points that the
+    // averages pass and the points of the records left.
+    static void expect_same_chart_in_one_pass(pc::DosFile* file, AttributesHeader h,
+                                              const AttributesHeader& expected,
+                                              const std::vector<PlotLimits>& points, int chart,
+                                              int slot, int calc, int avg_n, int first, int last) {
+        std::vector<PlotLimits> pass(points.size());
+        ASSERT_EQ(compute_attribute_chart(file, h, chart, first, last, calc, avg_n, slot, pass.data()), 0);
+        EXPECT_EQ(encode_attributes_header(h), encode_attributes_header(expected));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PlotLimits& p = points[i];
+            const PlotLimits& q = pass[i];
+            const float values[] = {p.value, p.upper, p.lower, p.exact_upper, p.exact_lower};
+            const float pass_values[] = {q.value, q.upper, q.lower, q.exact_upper, q.exact_lower};
+            EXPECT_TRUE(p.has_point == q.has_point &&
+                        std::memcmp(values, pass_values, sizeof values) == 0)
+                << "the one pass at sample " << long(first) + long(i);
+        }
     }
 
     Results results;

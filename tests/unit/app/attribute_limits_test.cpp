@@ -12,6 +12,7 @@
 
 #include "attributes/attribute_limits.h"
 #include "attributes/attribute_setup.h"
+#include "datafile/sample_io.h"
 #include "pc/dos.h"
 #include "ui/messages.h"
 #include "unit/app/data_file_fixture.h"
@@ -490,6 +491,149 @@ TEST_F(AttributeAveragesFile, ShowsTheMessageThatRefusesTheRange) {
         expect_same_header(h, filled_header());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], error_text(c.error));
+    }
+}
+
+// The chart's pass that reads each group once, against the records read whole and the averages
+// and points taken from them, over groups that such a pass can get wrong: sizes of 0 and below,
+// deleted samples with and without a note, a selected defect apart from the total, and counts
+// no float holds exactly; in a file of more records than one read takes, over ranges that start
+// and end beside the reads' boundaries.
+class AttributeChartPass : public test::DataFileTest {
+public:
+    static constexpr int GROUPS = 2 * GROUPS_PER_READ + 5;
+
+    static AttributesSample group(int k, bool constant_size) {
+        int32_t size = constant_size ? 40 : 20 + (k * 7) % 40;
+        if (!constant_size && k % 97 == 0) size = 0;
+        if (!constant_size && k % 211 == 0) size = -3;
+        AttributesSample s = sample(size, (k * 13) % 41, (k * 11) % 53);
+        s.defects[2] = k % 5;
+        if (k % 503 == 0) s.defects[0] = (1 << 24) + 2 * k + 1;  // beyond a float's integers
+        if (k % 509 == 0) s.defects[2] = -(1 << 25) - k;
+        s.head.note = k % 89 == 0 ? NOTE_DELETED_EMPTY : k % 151 == 0 ? -3 : k % 7 == 0 ? 2 : 0;
+        s.head.sample_no = int16_t(k);
+        return s;
+    }
+    // The file of GROUPS groups, its last `cut` bytes left off.
+    void write_groups(bool constant_size, std::size_t cut = 0) {
+        test::Bytes bytes;
+        test::append(bytes, encode_spc_file_header(new_spc_file_header(KIND_ATTRIBUTES)));
+        AttributesHeader h = filled_header();
+        h.group_count = GROUPS;
+        test::append(bytes, encode_attributes_header(h));
+        for (int k = 1; k <= GROUPS; ++k) test::append(bytes, encode_attributes_sample(group(k, constant_size)));
+        bytes.resize(bytes.size() - cut);
+        write_file("PASS.spc", bytes);
+    }
+    // The header and points of the one pass, or its message.
+    struct Chart {
+        int result;
+        AttributesHeader header;
+        std::vector<PlotLimits> points;
+        std::vector<std::string> shown;
+    };
+    Chart one_pass(int chart, int slot, int calc, int avg_n, int first, int last) {
+        Chart c{0, filled_header(), std::vector<PlotLimits>(std::size_t(last - first + 1)), {}};
+        c.result = with_file([&](pc::DosFile* file) {
+            return compute_attribute_chart(file, c.header, chart, first, last, calc, avg_n, slot,
+                                           c.points.data());
+        }, c.shown);
+        return c;
+    }
+    // The records read whole, the averages pass over them and the points of each.
+    Chart from_records(int chart, int slot, int calc, int avg_n, int first, int last) {
+        Chart c{0, filled_header(), {}, {}};
+        Samples samples(std::size_t(last - first + 1));
+        c.result = with_file([&](pc::DosFile* file) {
+            return transfer_attribute_samples(file, samples.data(), first, long(samples.size()),
+                                              TRANSFER_READ);
+        }, c.shown);
+        if (c.result != 0) return c;
+        if (int err = attribute_averages(samples, c.header, chart, calc, avg_n, slot)) {
+            c.result = -1;
+            c.shown = {error_text(err)};
+            return c;
+        }
+        for (const AttributesSample& s : samples)
+            c.points.push_back(select_plot_limits(c.header, chart, slot, avg_n, s));
+        return c;
+    }
+    Chart averages_pass(int chart, int slot, int calc, int avg_n, int first, int last) {
+        Chart c{0, filled_header(), {}, {}};
+        c.result = with_file([&](pc::DosFile* file) {
+            return compute_attribute_averages(file, c.header, chart, first, last, calc, avg_n, slot);
+        }, c.shown);
+        return c;
+    }
+    template <typename Work>
+    int with_file(Work work, std::vector<std::string>& shown) {
+        pc::DosFile* file = pc::dos_open("D:\\PASS.spc", pc::OpenMode::read);
+        EXPECT_NE(file, nullptr);
+        messages.clear();
+        test::type(" ");
+        const int result = work(file);
+        test::console().keys.clear();
+        pc::dos_close(file);
+        shown = messages;
+        return result;
+    }
+    static void expect_same(const Chart& actual, const Chart& expected, bool points) {
+        EXPECT_EQ(actual.result, expected.result);
+        EXPECT_EQ(actual.shown, expected.shown);
+        expect_same_header(actual.header, expected.header);
+        if (!points || expected.result != 0) return;
+        for (std::size_t i = 0; i < expected.points.size(); ++i) {
+            const PlotLimits& p = expected.points[i];
+            const PlotLimits& q = actual.points[i];
+            const float values[] = {p.value, p.upper, p.lower, p.exact_upper, p.exact_lower};
+            const float pass_values[] = {q.value, q.upper, q.lower, q.exact_upper, q.exact_lower};
+            EXPECT_TRUE(p.has_point == q.has_point && std::memcmp(values, pass_values, sizeof values) == 0)
+                << "point " << i;
+        }
+    }
+    // Every chart over each range, both slots, with and without CALC and the average size.
+    template <typename Expected>
+    void expect_charts(std::initializer_list<std::pair<int, int>> ranges, Expected expected,
+                       bool points) {
+        for (auto [first, last] : ranges)
+            for (int chart = CHART_P; chart <= CHART_U; ++chart)
+                for (int slot : {0, 2})
+                    for (int calc : {1, 0})
+                        for (int avg_n : {1, 0}) {
+                            SCOPED_TRACE("groups " + std::to_string(first) + ".." +
+                                         std::to_string(last) + " chart " + std::to_string(chart) +
+                                         " slot " + std::to_string(slot) + " calc " +
+                                         std::to_string(calc) + " avg_n " + std::to_string(avg_n));
+                            expect_same(one_pass(chart, slot, calc, avg_n, first, last),
+                                        (this->*expected)(chart, slot, calc, avg_n, first, last),
+                                        points);
+                        }
+    }
+};
+
+TEST_F(AttributeChartPass, LeavesTheHeaderAndPointsOfTheRecordsReadWhole) {
+    constexpr int B = GROUPS_PER_READ / 2, G = GROUPS;
+    for (bool constant_size : {false, true}) {
+        SCOPED_TRACE(constant_size ? "constant size" : "variable size");
+        write_groups(constant_size);
+        expect_charts({{1, G}, {1, B}, {B, B + 1}, {B + 1, 2 * B}, {2 * B - 1, 2 * B + 1},
+                       {4 * B - 1, G}, {3, G - 2}, {G, G}},
+                      &AttributeChartPass::from_records, true);
+    }
+}
+
+// A file cut short within its last record: the groups count up to the one that cannot be read,
+// as in the averages pass, whose message (a differing size on an np or c chart comes first) and
+// header the one pass leaves.
+TEST_F(AttributeChartPass, StopsWhereTheAveragesPassStopsOnAFileCutShort) {
+    constexpr int G = GROUPS;
+    for (bool constant_size : {false, true}) {
+        SCOPED_TRACE(constant_size ? "constant size" : "variable size");
+        write_groups(constant_size, ATTRIBUTES_SAMPLE_SIZE / 2);
+        expect_charts({{1, G}, {G - 1, G}, {G, G}}, &AttributeChartPass::averages_pass, false);
+        EXPECT_EQ(one_pass(CHART_U, 0, 1, 1, 1, G).shown, std::vector<std::string>{error_text(ERR_SPC_READ)});
+        expect_same(one_pass(CHART_U, 0, 1, 1, 1, G - 1), from_records(CHART_U, 0, 1, 1, 1, G - 1), true);
     }
 }
 
