@@ -282,10 +282,8 @@ int scan_subgroup_reals(pc::DosFile* file, const VariablesHeader& header, long f
 // NaN nor -0.0. A group's real mean, (sum / n) / 10^decimals + base, and real range then
 // never decrease as its sum and its code range grow (the scale is positive), so the extremes
 // of all the groups are those of the sums and code ranges, converted once. A scale of 0 (the
-// 10^decimals of a hugely negative decimals) would make NaNs: such a file is scanned as reals.
-bool scans_codes(const VariablesHeader& header) {
-    return reading_width(header) != 8 && analysis::decimal_scale(header.decimals) > 0.0;
-}
+// 10^decimals of a hugely negative decimals) would make NaNs: such a file is scanned as reals
+// (converts_codes_in_order).
 
 // Eight groups at a time: their codes reading by reading, their sums and code ranges (in a
 // type that holds ten codes' sum and any range), and their real means and ranges. The vectors
@@ -502,7 +500,8 @@ int scan_subgroup_codes(pc::DosFile* file, const VariablesHeader& header, long f
 // The scan over groups first..last of a file of several readings a group.
 int scan_subgroups(pc::DosFile* file, const VariablesHeader& header, long first, long last,
                    const ScanRule& rule, GroupScan* scan) {
-    if (!scans_codes(header)) return scan_subgroup_reals(file, header, first, last, rule, scan);
+    if (!converts_codes_in_order(header))
+        return scan_subgroup_reals(file, header, first, last, rule, scan);
     if (reading_width(header) == 2)
         return scan_subgroup_codes<int16_t>(file, header, first, last, rule, scan);
     return scan_subgroup_codes<int32_t>(file, header, first, last, rule, scan);
@@ -556,6 +555,10 @@ void write_summary_lines(ChartLimits& limits, const VariablesHeader& header, int
 }
 
 }  // namespace
+
+bool converts_codes_in_order(const VariablesHeader& header) {
+    return reading_width(header) != 8 && analysis::decimal_scale(header.decimals) > 0.0;
+}
 
 void chart_number_format(const VariablesHeader& header, int16_t* width, int16_t* precision) {
     if (header.base == 0 && header.decimals == 0) {

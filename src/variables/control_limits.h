@@ -45,6 +45,11 @@ inline double to_real(double raw, const VariablesHeader& header) {
 inline double range_to_real(double raw, const VariablesHeader& header) {
     return analysis::range_to_real(raw, analysis::Coding{header.decimals, header.base});
 }
+// Whether the readings are stored as integer codes (int16 or int32) whose real values never
+// decrease as the codes grow and are never NaN nor -0.0, so that a pass may take sums, ranges
+// and extremes on the codes and convert them after: every file of stored integers but one
+// whose 10^decimals is 0 (a hugely negative decimals), whose codes would turn into NaNs.
+bool converts_codes_in_order(const VariablesHeader& header);
 
 // The number format of a chart: precision decimals + 1, width precision + the digits of the
 // base beyond the first + 2; width 9 and precision 6 for a file of plain reals.

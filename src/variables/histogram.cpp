@@ -41,13 +41,14 @@ struct GatherSums {
 // beyond, so that a process that drifts does not grow it at every sample), and looked up after
 // (the same division, so the same bits); the table tallies how often each comes (in four
 // tallies, so that a value that comes again soon does not wait on its own count). Stored
-// reals, and integers spread too wide for a table, are divided one by one and not tallied.
+// reals, integers spread too wide for a table, and integers whose scale would make NaNs of
+// them (converts_codes_in_order) are divided one by one and not tallied.
 // One loop converts, tallies and adds up each reading, so that the work on a reading is done
 // while the sum waits on the reading before.
 class ReadingConverter {
 public:
     ReadingConverter(const VariablesHeader& header, bool ranges)
-        : header_(header), tallied_(!plain_reals(header)),
+        : header_(header), tallied_(converts_codes_in_order(header)),
           takes_ranges_(ranges && header.sample_size > 1 && !plain_reals(header)) {}
 
     // Whether the groups' ranges are added up here, as their readings come. Stored integers

@@ -124,7 +124,8 @@ TEST_F(ProcessStudyFile, DeletedGroupsGiveNeitherReadingsNorRanges) {
 // values grows again and again), spread wider than a table holds (the readings are then
 // divided one by one from that block on), or begin with deleted groups: every reading, the sum
 // in file order, the extremes, the ranges summed in group order and the cells are those of the
-// readings taken one at a time, to the bit.
+// readings taken one at a time, to the bit (the first reading sets the extremes, which a
+// reading beyond them moves, as a NaN never does).
 TEST_F(ProcessStudyFile, GatheredReadingsAndSumsAreThoseTakenOneAtATime) {
     struct Case {
         const char* name;
@@ -132,6 +133,7 @@ TEST_F(ProcessStudyFile, GatheredReadingsAndSumsAreThoseTakenOneAtATime) {
         int groups;
         long start, step, spread;  // the codes of group g: start + step * g + (0 .. spread - 1)
         int deleted_first;         // groups deleted at the start, and every 7th after
+        std::vector<double> first_codes = {};  // the first group's, when given
     };
     const Case cases[] = {
         {"drift inside a table", 10, 3, 5, 3000, -1500, 1, 40, 0},
@@ -139,6 +141,9 @@ TEST_F(ProcessStudyFile, GatheredReadingsAndSumsAreThoseTakenOneAtATime) {
         {"wide from the start", 0, 2, 4, 3000, 0, 0, 30000, 0},
         {"int32 codes, deleted first", -7, 6, 10, 4200, -2000000, 3, 100, 2050},
         {"one group", 74, 3, 3, 1, 12, 0, 5, 0},
+        // 10^-400 is 0: the readings are infinite, or NaN for a code of 0, which as the first
+        // reading keeps the extremes NaN.
+        {"a scale of 0", 0, -400, 4, 300, -2, 0, 5, 0, {0, 1, -1, 2}},
     };
     uint32_t seed = 12345;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -151,19 +156,23 @@ TEST_F(ProcessStudyFile, GatheredReadingsAndSumsAreThoseTakenOneAtATime) {
             std::vector<double> codes;
             for (int k = 0; k < c.n; ++k)
                 codes.push_back(double(c.start + c.step * g + long(next() >> 8) % c.spread));
-            groups.push_back(codes);
+            groups.push_back(g == 0 && !c.first_codes.empty() ? c.first_codes : codes);
             notes.push_back(g < c.deleted_first || (g > c.deleted_first && g % 7 == 0) ? NOTE_DELETED_EMPTY : 0);
         }
         // The readings one at a time.
         std::vector<double> readings;
-        double sum = 0.0, sum_of_ranges = 0.0;
+        double sum = 0.0, sum_of_ranges = 0.0, lo = 0.0, hi = 0.0;
         int ranged = 0;
         for (int g = 0; g < c.groups; ++g) {
             if (notes[std::size_t(g)] == NOTE_DELETED_EMPTY) continue;
             const std::vector<double>& codes = groups[std::size_t(g)];
             for (double code : codes) {
-                readings.push_back(to_real(code, h));
-                sum += readings.back();
+                const double x = to_real(code, h);
+                if (readings.empty()) lo = hi = x;
+                readings.push_back(x);
+                sum += x;
+                lo = x < lo ? x : lo;
+                hi = x > hi ? x : hi;
             }
             sum_of_ranges += range_to_real(*std::max_element(codes.begin(), codes.end()) -
                                                *std::min_element(codes.begin(), codes.end()),
@@ -181,8 +190,8 @@ TEST_F(ProcessStudyFile, GatheredReadingsAndSumsAreThoseTakenOneAtATime) {
         ASSERT_EQ(data.readings.size(), readings.size());
         EXPECT_EQ(std::memcmp(data.readings.data(), readings.data(), readings.size() * sizeof(double)), 0);
         EXPECT_EQ(test::double_bits(data.sum), test::double_bits(sum));
-        EXPECT_EQ(data.lo, *std::min_element(readings.begin(), readings.end()));
-        EXPECT_EQ(data.hi, *std::max_element(readings.begin(), readings.end()));
+        EXPECT_EQ(test::double_bits(data.lo), test::double_bits(lo));
+        EXPECT_EQ(test::double_bits(data.hi), test::double_bits(hi));
         EXPECT_EQ(data.ranged, ranged);
         EXPECT_EQ(test::double_bits(data.sum_of_ranges), test::double_bits(sum_of_ranges));
         Histogram one_at_a_time;
