@@ -3,9 +3,11 @@
 // horizontal modes; runs in horizontal mode in the modified Huffman codes of each colour.
 #include "printout/fax_group4.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 namespace printout {
 namespace {
@@ -120,29 +122,43 @@ void put_run(BitWriter& out, int length, bool black) {
     out.put((black ? BLACK_RUNS : WHITE_RUNS)[length]);
 }
 
+// The row's dots from byte `at` on, eight bytes of them at most, as the high bits of a word.
+uint64_t word_at(const uint8_t* row, std::size_t at, std::size_t bytes) {
+    uint8_t chunk[8] = {};
+    if (at + 8 <= bytes) {
+        std::memcpy(chunk, row + at, 8);
+    } else {
+        for (std::size_t i = at; i < bytes; ++i) chunk[i - at] = row[i];
+    }
+    uint64_t word = 0;
+    std::memcpy(&word, chunk, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+}
+
 // The changing elements of a row, from the white of an imaginary dot before its first: where
 // it turns black, white, black...; then `columns` three times, the row's end, to look past.
-void changes_of(const uint8_t* row, int columns, std::vector<int>& changes) {
-    changes.clear();
-    bool black = false;
-    const int bytes = (columns + 7) / 8;
-    for (int b = 0; b < bytes; ++b) {
-        const unsigned byte = row[b];
-        for (int bit = 0;;) {
-            const unsigned differing = (black ? ~byte : byte) & (0xFFu >> bit) & 0xFFu;
-            if (differing == 0) break;
-            bit = std::countl_zero(uint8_t(differing));
-            const int at = b * 8 + bit;
-            if (at >= columns) break;
-            changes.push_back(at);
-            black = !black;
+// A word at a time: a bit that differs from the one before it is a change. `changes` has
+// room for columns + 3.
+void changes_of(const uint8_t* row, int columns, int* changes) {
+    const std::size_t bytes = std::size_t(columns + 7) / 8;
+    int count = 0;
+    uint64_t before = 0;  // the last dot of the word before, as its top bit
+    for (std::size_t at = 0; at < bytes; at += 8) {
+        const uint64_t word = word_at(row, at, bytes);
+        for (uint64_t turns = word ^ (word >> 1 | before); turns != 0;) {
+            const int skipped = std::countl_zero(turns);
+            const int change = int(at * 8) + skipped;
+            if (change >= columns) break;
+            changes[count++] = change;
+            turns &= ~(uint64_t(1) << 63 >> skipped);
         }
+        before = word << 63;
     }
-    changes.insert(changes.end(), 3, columns);
+    std::fill_n(changes + count, 3, columns);
 }
 
 // One row, coded against `above`.
-void encode_row(BitWriter& out, const std::vector<int>& row, const std::vector<int>& above, int columns) {
+void encode_row(BitWriter& out, const int* row, const int* above, int columns) {
     int a0 = -1;
     bool black = false;  // the colour at a0
     std::size_t next = 0, next_above = 0;  // the first changes past a0
@@ -169,6 +185,16 @@ void encode_row(BitWriter& out, const std::vector<int>& row, const std::vector<i
     }
 }
 
+// A row the same as the one above it: each change, and the row's end, straight below.
+void encode_same_row(BitWriter& out, const int* above, int columns) {
+    int codes = 1;
+    while (above[codes - 1] < columns) ++codes;
+    constexpr Code SIXTEEN_BELOW = {0xFFFF, 16};  // V0 sixteen times
+    static_assert(VERTICAL[3].bits == 1 && VERTICAL[3].length == 1);
+    for (; codes >= 16; codes -= 16) out.put(SIXTEEN_BELOW);
+    if (codes > 0) out.put({uint16_t((1u << codes) - 1), uint8_t(codes)});
+}
+
 }  // namespace
 
 std::vector<uint8_t> encode_group4(std::span<const uint8_t> bits, int columns, int rows, std::size_t row_bytes) {
@@ -177,10 +203,17 @@ std::vector<uint8_t> encode_group4(std::span<const uint8_t> bits, int columns, i
     std::vector<uint8_t> out;
     out.reserve(std::size_t(rows) * 4 + 4);
     BitWriter writer(out);
-    std::vector<int> above, row;
-    above.assign(3, columns);  // the white row before the first
+    std::vector<int> changes(2 * (std::size_t(columns) + 3), columns);
+    int* above = changes.data();  // at first the white row before the first
+    int* row = above + columns + 3;
+    const std::size_t bytes = std::size_t(columns + 7) / 8;
     for (int r = 0; r < rows; ++r) {
-        changes_of(bits.data() + std::size_t(r) * row_bytes, columns, row);
+        const uint8_t* dots = bits.data() + std::size_t(r) * row_bytes;
+        if (r > 0 && std::memcmp(dots, dots - row_bytes, bytes) == 0) {
+            encode_same_row(writer, above, columns);
+            continue;
+        }
+        changes_of(dots, columns, row);
         encode_row(writer, row, above, columns);
         std::swap(row, above);
     }

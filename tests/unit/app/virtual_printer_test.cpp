@@ -404,7 +404,7 @@ TEST_F(VirtualPrinter, SheetsOfOverlappingAndCutBandsAsTheirDots) {
 
 // The codes of the fax coding the PDF's bitmaps are in: rows of every run length of either
 // colour up to 3000 dots, past the longest make-up code, each with blank rows round it, and a
-// picture of random dots; pixel for pixel as they were given.
+// picture of random dots, each row of them twice; pixel for pixel as they were given.
 TEST_F(VirtualPrinter, EveryRunLengthOfTheBitmapsCoding) {
     constexpr int DPI = 360, PIXEL = test::INCH / DPI, COLUMNS = 17 * DPI / 2, GAP = 3;
     std::vector<int> lengths;
@@ -426,9 +426,9 @@ TEST_F(VirtualPrinter, EveryRunLengthOfTheBitmapsCoding) {
     printout::DotImage random{0, runs.rows * PIXEL + 10 * PIXEL, 2 * PIXEL, 2 * PIXEL, 300, 200, {}};
     random.bits.assign(std::size_t(random.row_bytes() * random.rows), 0);
     std::mt19937 generator(19);
-    for (int r = 0; r < random.rows; ++r)
+    for (int r = 0; r < random.rows; ++r)  // each row twice, a row the same as the one above
         for (int c = 0; c < random.columns; ++c)
-            if (generator() % 5 < 2) set(random, c, r);
+            if (r % 2 == 1 ? random.dot(c, r - 1) : generator() % 5 < 2) set(random, c, r);
     printout::Page sheet;
     sheet.images = {runs, random};
     std::string error;
