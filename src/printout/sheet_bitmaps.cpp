@@ -75,25 +75,31 @@ void set_cells(uint8_t* row, int64_t from, int64_t count, int64_t columns) {
         row[c / 8] = uint8_t(row[c / 8] | 0x80 >> (c % 8));
 }
 
+// A row of one-cell dots wholly on the bitmap row, its first at cell `left`, ORed in a byte
+// at a time; `last` keeps the last byte's dots.
+void shift_in(const uint8_t* dots, int bytes, unsigned last, uint8_t* row, int64_t left) {
+    uint8_t* to = row + left / 8;
+    const int shift = int(left % 8);
+    unsigned carry = 0;
+    for (int b = 0; b < bytes; ++b) {
+        const unsigned byte = b + 1 == bytes ? dots[b] & last : dots[b];
+        to[b] = uint8_t(to[b] | carry | byte >> shift);
+        carry = (byte << (8 - shift)) & 0xFFu;
+    }
+    if (carry != 0) to[bytes] = uint8_t(to[bytes] | carry);
+}
+
 // One row of an image's dots onto a bitmap row: dot c on the `across` cells from
-// `left` + c x `across`. Blank bytes are passed over; a byte of one-cell dots wholly on the
-// bitmap is shifted in.
+// `left` + c x `across`, those of them on the bitmap's `columns`.
 void put_row(const DotImage& image, const uint8_t* dots, uint8_t* row, int64_t left, int64_t across, int64_t columns) {
     const int bytes = image.row_bytes();
+    const int last_dots = image.columns - 8 * (bytes - 1);
+    const unsigned last = 0xFF00u >> last_dots & 0xFFu;
+    if (across == 1 && left >= 0 && left + image.columns <= columns) return shift_in(dots, bytes, last, row, left);
     for (int b = 0; b < bytes; ++b) {
-        const int valid = std::min(8, image.columns - 8 * b);
-        const unsigned byte = dots[b] & (0xFF00u >> valid);
-        if (byte == 0) continue;
-        const int64_t start = left + 8 * b * across;
-        if (across == 1 && start >= 0 && start + 8 <= columns) {
-            const int64_t at = start / 8;
-            const int shift = int(start % 8);
-            row[at] = uint8_t(row[at] | byte >> shift);
-            if (shift != 0) row[at + 1] = uint8_t(row[at + 1] | byte << (8 - shift));
-            continue;
-        }
-        for (int bit = 0; bit < valid; ++bit)
-            if ((byte >> (7 - bit)) & 1) set_cells(row, start + bit * across, across, columns);
+        const unsigned byte = b + 1 == bytes ? dots[b] & last : dots[b];
+        for (int bit = 0; byte != 0 && bit < 8; ++bit)
+            if ((byte >> (7 - bit)) & 1) set_cells(row, left + (8 * b + bit) * across, across, columns);
     }
 }
 
