@@ -89,24 +89,34 @@ constexpr Code SHARED_MAKEUPS[] = {
 };
 static_assert(COLOUR_MAKEUPS * MAKEUP_STEP + std::size(SHARED_MAKEUPS) * MAKEUP_STEP == LONGEST_MAKEUP);
 
+// Codes written into a byte vector, most significant bit first, four bytes at a time.
 class BitWriter {
 public:
-    explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
     void put(Code c) {
         pending_ = pending_ << c.length | c.bits;
         count_ += c.length;
-        for (; count_ >= 8; count_ -= 8) out_.push_back(uint8_t(pending_ >> (count_ - 8)));
+        if (count_ < 32) return;
+        count_ -= 32;
+        if (used_ + 4 > out_.size()) out_.resize(2 * out_.size() + 64);
+        const uint32_t word = uint32_t(pending_ >> count_);
+        for (int i = 0; i < 4; ++i) out_[used_ + std::size_t(i)] = uint8_t(word >> (24 - 8 * i));
+        used_ += 4;
     }
-    // The last bits in a byte of their own, padded with zeros.
-    void pad() {
-        if (count_ > 0) out_.push_back(uint8_t(pending_ << (8 - count_)));
-        count_ = 0;
+    // The bytes written, the last bits padded with zeros to a whole byte.
+    std::vector<uint8_t> finish() {
+        const int padding = (8 - count_ % 8) % 8;
+        pending_ <<= padding;
+        count_ += padding;
+        out_.resize(used_ + std::size_t(count_ / 8));
+        for (; count_ > 0; count_ -= 8) out_[used_++] = uint8_t(pending_ >> (count_ - 8));
+        return std::move(out_);
     }
 
 private:
-    std::vector<uint8_t>& out_;
+    std::vector<uint8_t> out_;
+    std::size_t used_ = 0;
     uint64_t pending_ = 0;
-    int count_ = 0;  // the low bits of pending_ not yet written
+    int count_ = 0;  // the low bits of pending_ not yet written, fewer than 32 between puts
 };
 
 // A run of `length` dots of one colour: make-up codes for the multiples of 64, then the
@@ -200,9 +210,7 @@ void encode_same_row(BitWriter& out, const int* above, int columns) {
 std::vector<uint8_t> encode_group4(std::span<const uint8_t> bits, int columns, int rows, std::size_t row_bytes) {
     assert(columns > 0 && rows >= 0 && row_bytes * 8 >= std::size_t(columns));
     assert(bits.size() >= row_bytes * std::size_t(rows));
-    std::vector<uint8_t> out;
-    out.reserve(std::size_t(rows) * 4 + 4);
-    BitWriter writer(out);
+    BitWriter writer;
     std::vector<int> changes(2 * (std::size_t(columns) + 3), columns);
     int* above = changes.data();  // at first the white row before the first
     int* row = above + columns + 3;
@@ -219,8 +227,7 @@ std::vector<uint8_t> encode_group4(std::span<const uint8_t> bits, int columns, i
     }
     writer.put(END_OF_LINE);
     writer.put(END_OF_LINE);
-    writer.pad();
-    return out;
+    return writer.finish();
 }
 
 }  // namespace printout
