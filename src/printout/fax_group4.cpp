@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "printout/dot_words.h"
+
 namespace printout {
 namespace {
 
@@ -132,19 +134,6 @@ void put_run(BitWriter& out, int length, bool black) {
     out.put((black ? BLACK_RUNS : WHITE_RUNS)[length]);
 }
 
-// The row's dots from byte `at` on, eight bytes of them at most, as the high bits of a word.
-uint64_t word_at(const uint8_t* row, std::size_t at, std::size_t bytes) {
-    uint8_t chunk[8] = {};
-    if (at + 8 <= bytes) {
-        std::memcpy(chunk, row + at, 8);
-    } else {
-        for (std::size_t i = at; i < bytes; ++i) chunk[i - at] = row[i];
-    }
-    uint64_t word = 0;
-    std::memcpy(&word, chunk, 8);
-    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
-}
-
 // The changing elements of a row, from the white of an imaginary dot before its first: where
 // it turns black, white, black...; then `columns` three times, the row's end, to look past.
 // A word at a time: a bit that differs from the one before it is a change. `changes` has
@@ -154,7 +143,7 @@ void changes_of(const uint8_t* row, int columns, int* changes) {
     int count = 0;
     uint64_t before = 0;  // the last dot of the word before, as its top bit
     for (std::size_t at = 0; at < bytes; at += 8) {
-        const uint64_t word = word_at(row, at, bytes);
+        const uint64_t word = load_dots(row + at, bytes - at);
         for (uint64_t turns = word ^ (word >> 1 | before); turns != 0;) {
             const int skipped = std::countl_zero(turns);
             const int change = int(at * 8) + skipped;

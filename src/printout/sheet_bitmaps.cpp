@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "printout/dot_words.h"
+
 namespace printout {
 namespace {
 
@@ -75,18 +77,24 @@ void set_cells(uint8_t* row, int64_t from, int64_t count, int64_t columns) {
         row[c / 8] = uint8_t(row[c / 8] | 0x80 >> (c % 8));
 }
 
-// A row of one-cell dots wholly on the bitmap row, its first at cell `left`, ORed in a byte
-// at a time; `last` keeps the last byte's dots.
-void shift_in(const uint8_t* dots, int bytes, unsigned last, uint8_t* row, int64_t left) {
+// A row of one-cell dots wholly on the bitmap row, its first at cell `left`, ORed in a word
+// at a time, with the bits shifted past each word carried into the next.
+void shift_in(const uint8_t* dots, int columns, uint8_t* row, int64_t left) {
     uint8_t* to = row + left / 8;
     const int shift = int(left % 8);
-    unsigned carry = 0;
-    for (int b = 0; b < bytes; ++b) {
-        const unsigned byte = b + 1 == bytes ? dots[b] & last : dots[b];
-        to[b] = uint8_t(to[b] | carry | byte >> shift);
-        carry = (byte << (8 - shift)) & 0xFFu;
+    const std::size_t bytes = std::size_t(columns + 7) / 8;
+    uint64_t carry = 0;
+    for (std::size_t at = 0; at < bytes; at += 8) {
+        const std::size_t n = std::min<std::size_t>(8, bytes - at);
+        const uint64_t word = load_dots(dots + at, n) & leading_dots(columns - long(at) * 8);
+        if ((word | carry) == 0) continue;  // most of a band is blank
+        or_dots(to + at, n, carry | word >> shift);
+        carry = shift == 0 ? 0 : word << (64 - shift);
     }
-    if (carry != 0) to[bytes] = uint8_t(to[bytes] | carry);
+    // The last byte's dots shifted past it.
+    const unsigned last = unsigned(dots[bytes - 1]) & unsigned(leading_dots(columns - long(bytes - 1) * 8) >> 56);
+    const unsigned past = (last << (8 - shift)) & 0xFFu;
+    if (shift != 0 && past != 0) to[bytes] = uint8_t(to[bytes] | past);
 }
 
 // One row of an image's dots onto a bitmap row: dot c on the `across` cells from
@@ -95,7 +103,7 @@ void put_row(const DotImage& image, const uint8_t* dots, uint8_t* row, int64_t l
     const int bytes = image.row_bytes();
     const int last_dots = image.columns - 8 * (bytes - 1);
     const unsigned last = 0xFF00u >> last_dots & 0xFFu;
-    if (across == 1 && left >= 0 && left + image.columns <= columns) return shift_in(dots, bytes, last, row, left);
+    if (across == 1 && left >= 0 && left + image.columns <= columns) return shift_in(dots, image.columns, row, left);
     for (int b = 0; b < bytes; ++b) {
         const unsigned byte = b + 1 == bytes ? dots[b] & last : dots[b];
         for (int bit = 0; byte != 0 && bit < 8; ++bit)

@@ -79,6 +79,13 @@ TEST(SheetBitmaps, CoverWhatTheImagesCoverOnAsFewBitmapsAsTheGridsAllow) {
                                              "............", "............", "............", "#.##.#.#.###"};
     const std::vector<std::string> band_b = {".#.##.#.##.#", "............", ".....#......", "............",
                                              "............", "............", "............", "##..########"};
+    // 150 dots a row, several words of a bitmap row, some in every word.
+    std::vector<std::string> wide(8, std::string(150, '.'));
+    for (std::size_t r = 0; r < wide.size(); ++r)
+        for (std::size_t c = 0; c < 150; ++c)
+            if ((c * 7 + r * 3) % 11 < 3) wide[r][c] = '#';
+    wide[0] = std::string(150, '.');  // a dot at the end of a word and a blank word after it
+    wide[0][63] = wide[0][140] = '#';
     struct Case {
         const char* name;
         std::vector<DotImage> images;
@@ -93,6 +100,8 @@ TEST(SheetBitmaps, CoverWhatTheImagesCoverOnAsFewBitmapsAsTheGridsAllow) {
                                               image(4860, PAPER_HEIGHT - 5 * LQ_DOT, LQ_DOT, LQ_DOT, band_a)}, 1},
         {"over the top edge after a band below it", {image(4860, 100, LQ_DOT, LQ_DOT, band_a),
                                                      image(4860 + 180, 100 - LQ_DOT, LQ_DOT, LQ_DOT, band_b)}, 1},
+        {"long bands a few dots apart", {image(4860, 0, 180, 150, wide), image(4860 + 5 * 180, 4 * 150, 180, 150, wide),
+                                         image(4860 + 67 * 180, 16 * 150, 180, 150, wide)}, 1},
         {"half a dot apart across", {image(4860, 0, 180, 150, band_a), image(4860 + 90, 0, 180, 150, band_b)}, 1},
         {"off the paper", {image(0, PAPER_HEIGHT, 180, 180, band_a), image(0, -8 * 180, 180, 180, band_b),
                            image(PAPER_WIDTH, 0, 180, 180, band_a)}, 0},
