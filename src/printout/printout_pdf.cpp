@@ -127,7 +127,7 @@ bool draw_image(cairo_t* cr, const DotImage& image) {
         }
     }
     cairo_surface_mark_dirty(mask);
-    attach_group4(mask, image);
+    attach_group4(mask, image);  // after marking it dirty, which drops a surface's mime data
 
     cairo_save(cr);
     cairo_translate(cr, points(image.x), points(image.y));
