@@ -57,15 +57,17 @@ Grid grid_of(const DotImage& image, const Area& area) {
     return {image.dot_width, image.dot_height, {image.x, image.y, image.dot_width, image.dot_height, area}, {&image}};
 }
 
-// The grid with the image on it too, if its dots fit it and the bitmap stays small enough.
-bool join(Grid& grid, const DotImage& image, const Area& area) {
+// The grid with the image on it too, if its dots fit it and the sheet's bitmaps, `bytes`
+// together, stay small enough.
+bool join(Grid& grid, const DotImage& image, const Area& area, std::size_t& bytes) {
     if (image.dot_width != grid.dot_width || image.dot_height != grid.dot_height) return false;
     const Layout& was = grid.layout;
     const Layout wider = {was.anchor_x, was.anchor_y, std::gcd(was.pitch_x, std::abs(image.x - was.anchor_x)),
                           std::gcd(was.pitch_y, std::abs(image.y - was.anchor_y)), joined(was.area, area)};
     if (wider.columns() > MAX_SHEET_BITMAP_SIDE || wider.rows() > MAX_SHEET_BITMAP_SIDE ||
-        wider.bytes() > MAX_SHEET_BITMAP_BYTES)
+        bytes - was.bytes() + wider.bytes() > MAX_SHEET_BITMAP_BYTES)
         return false;
+    bytes = bytes - was.bytes() + wider.bytes();
     grid.layout = wider;
     grid.images.push_back(&image);
     return true;
@@ -141,13 +143,16 @@ DotImage draw(const Grid& grid) {
 
 std::vector<DotImage> sheet_bitmaps(std::span<const DotImage> images) {
     std::vector<Grid> grids;
+    std::size_t bytes = 0;  // of all the grids' bitmaps
     for (const DotImage& image : images) {
         const Area area = on_paper(image);
         if (image.columns <= 0 || image.rows <= 0 || area.empty()) continue;
         bool joined_one = false;
         for (Grid& grid : grids)
-            if ((joined_one = join(grid, image, area))) break;
-        if (!joined_one) grids.push_back(grid_of(image, area));
+            if ((joined_one = join(grid, image, area, bytes))) break;
+        if (joined_one) continue;
+        grids.push_back(grid_of(image, area));
+        bytes += grids.back().layout.bytes();
     }
     std::vector<DotImage> bitmaps;
     bitmaps.reserve(grids.size());

@@ -41,9 +41,12 @@ void check(const printout::Page& page) {
 }
 
 // What the bitmaps promise: each within the bounds, with the bits of its rows and columns,
-// none of its rows or columns wholly off the sheet; and each can be coded.
+// none of its rows or columns wholly off the sheet, all of them no more than the bound beyond
+// the images' own bytes; and each can be coded.
 void check_bitmaps(const printout::Page& page) {
     using namespace printout;
+    std::size_t budget = MAX_SHEET_BITMAP_BYTES;
+    for (const DotImage& image : page.images) budget += image.bits.size();
     for (const DotImage& b : sheet_bitmaps(page.images)) {
         const std::size_t bytes = std::size_t(b.rows) * std::size_t(b.row_bytes());
         const bool bounded = b.columns > 0 && b.rows > 0 && b.columns <= MAX_SHEET_BITMAP_SIDE &&
@@ -56,7 +59,8 @@ void check_bitmaps(const printout::Page& page) {
                          b.rows, b.dot_width, b.dot_height, b.x, b.y, b.bits.size());
             std::abort();
         }
-        if (encode_group4(b.bits, b.columns, b.rows, std::size_t(b.row_bytes())).empty()) std::abort();
+        if (budget < bytes || encode_group4(b.bits, b.columns, b.rows, std::size_t(b.row_bytes())).empty()) std::abort();
+        budget -= bytes;
     }
 }
 

@@ -3,6 +3,7 @@
 // the dots' grids allow, and none larger than the bound however the dots lie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ TEST(SheetBitmaps, CoverWhatTheImagesCoverOnAsFewBitmapsAsTheGridsAllow) {
         {"a grid too fine", {solid(0, 0, 36, 36, 1000, 1), solid(1, 36, 36, 36, 1000, 1)}, 2},
         // Together on a grid of 3 by 36 units they would take ten megabytes.
         {"a grid too large", {solid(2700, 0, 36, 36, 2000, 1), solid(2703, PAPER_HEIGHT - 36, 36, 36, 2000, 1)}, 2},
+        // Each pair on a grid of 1 by 36 units takes 1.5 megabytes: the second pair stays apart.
+        {"two grids too large together", {solid(2700, 0, 36, 36, 100, 1), solid(2701, PAPER_HEIGHT - 36, 36, 36, 100, 1),
+                                          solid(50000, 0, 36, 36, 100, 1), solid(50001, PAPER_HEIGHT - 36, 36, 36, 100, 1)}, 3},
         {"nothing", {}, 0},
     };
     for (const Case& c : cases) {
@@ -117,7 +121,15 @@ TEST(SheetBitmaps, CoverWhatTheImagesCoverOnAsFewBitmapsAsTheGridsAllow) {
         EXPECT_EQ(bitmaps.size(), c.bitmaps) << c.name;
         std::string where;
         EXPECT_EQ(disagreements(c.images, bitmaps, where), 0) << c.name << where;
-        for (const DotImage& b : bitmaps) expect_bounded(b, c.name);
+        std::size_t shared = 0;  // the bytes of the bitmaps that are not an image's own
+        for (const DotImage& b : bitmaps) {
+            expect_bounded(b, c.name);
+            const bool own = std::any_of(c.images.begin(), c.images.end(), [&](const DotImage& i) {
+                return i.x == b.x && i.y == b.y && i.dot_width == b.dot_width && i.dot_height == b.dot_height;
+            });
+            if (!own) shared += b.bits.size();
+        }
+        EXPECT_LE(shared, MAX_SHEET_BITMAP_BYTES) << c.name;
     }
 }
 
