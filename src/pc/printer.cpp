@@ -77,7 +77,9 @@ bool open_printer() {
 // so that the next byte tries it afresh.
 int printer_put(uint8_t byte) {
     if (!g_printer.out && !open_printer()) return DOSERR_NOT_READY;
-    if (std::fputc(byte, g_printer.out) != EOF) {
+    // Without the stream's lock (one thread prints): a chart is millions of bytes, and taking
+    // the lock for each cost a sixth of printing one to the virtual printer.
+    if (putc_unlocked(byte, g_printer.out) != EOF) {
         g_printer.unrendered = true;
         return DOSERR_NONE;
     }

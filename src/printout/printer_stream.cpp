@@ -269,6 +269,20 @@ constexpr SkippedCommand SKIPPED_COMMANDS[] = {
     {'B', NUL_ENDED},     {'D', NUL_ENDED},
 };
 
+// An 8 x 8 matrix of bits, row i the byte (56 - 8i) bits up and column j its bit 7 - j,
+// turned about its diagonal: bit j of row i becomes bit i of row j.
+constexpr uint64_t transposed(uint64_t m) {
+    uint64_t t = (m ^ (m >> 7)) & 0x00AA00AA00AA00AAull;
+    m ^= t ^ (t << 7);
+    t = (m ^ (m >> 14)) & 0x0000CCCC0000CCCCull;
+    m ^= t ^ (t << 14);
+    t = (m ^ (m >> 28)) & 0x00000000F0F0F0F0ull;
+    return m ^ t ^ (t << 28);
+}
+static_assert(transposed(0x8000000000000000ull) == 0x8000000000000000ull);
+static_assert(transposed(0x4000000000000000ull) == 0x0080000000000000ull);  // row 0 column 1 to row 1 column 0
+static_assert(transposed(0x0000000000000001ull) == 0x0000000000000001ull);
+
 class DotMatrixReader {
 public:
     DotMatrixReader(const DotMatrixModel& model, Paper& paper) : model_(model), paper_(paper) {}
@@ -355,13 +369,16 @@ private:
         image.columns = int(data.size()) / bytes_per_column;
         image.rows = 8 * bytes_per_column;
         image.bits.assign(std::size_t(image.row_bytes() * image.rows), 0);
-        for (int c = 0; c < image.columns; ++c)
+        // Eight columns at a time: their pin bytes, one under another, turned into eight rows.
+        for (int first = 0; first < image.columns; first += 8)
             for (int k = 0; k < bytes_per_column; ++k) {
-                const uint8_t pins = data[std::size_t(c * bytes_per_column + k)];
+                uint64_t pins = 0;
+                for (int c = first; c < std::min(first + 8, image.columns); ++c)
+                    pins |= uint64_t(data[std::size_t(c * bytes_per_column + k)]) << (56 - 8 * (c - first));
                 if (pins == 0) continue;  // most of a chart's columns are blank
+                const uint64_t rows = transposed(pins);
                 for (int bit = 0; bit < 8; ++bit)
-                    if ((pins >> (7 - bit)) & 1)
-                        image.bits[std::size_t((8 * k + bit) * image.row_bytes() + c / 8)] |= uint8_t(0x80 >> (c % 8));
+                    image.bits[std::size_t((8 * k + bit) * image.row_bytes() + first / 8)] = uint8_t(rows >> (56 - 8 * bit));
             }
         paper_.move_x(paper_.x + int64_t(columns_asked) * image.dot_width);
         if (image.columns > 0) paper_.put_image(std::move(image));

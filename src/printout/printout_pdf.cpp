@@ -1,7 +1,7 @@
 // Draws decoded printer sheets into a PDF through cairo, a sheet at a time as the reader of a
-// capture hands them on: each dot image as a one-bit mask scaled to its dot size without
-// smoothing, so that the dots keep their edges at any zoom, and text in the system's
-// monospaced font, every character placed in its own cell.
+// capture hands them on: the sheet's dots laid onto as few bitmaps as they allow, each a
+// one-bit mask in fax coding scaled to its dots without smoothing, so that the dots keep their
+// edges at any zoom, and text in the system's monospaced font, every character in its cell.
 #include "printout/printout_pdf.h"
 
 #include <cairo-pdf.h>
@@ -18,6 +18,8 @@
 #include <cstring>
 
 #include "pc/cp437_table.h"
+#include "printout/fax_group4.h"
+#include "printout/sheet_bitmaps.h"
 
 namespace printout {
 namespace {
@@ -81,6 +83,25 @@ constexpr std::array<uint8_t, 256> REVERSED_BITS = [] {
     return table;
 }();
 
+// Data that cairo keeps with a surface and frees with it.
+template <class Data>
+void attach(cairo_surface_t* surface, const char* mime_type, Data data) {
+    auto* kept = new Data(std::move(data));
+    const auto free_data = [](void* p) { delete static_cast<Data*>(p); };
+    if (cairo_surface_set_mime_data(surface, mime_type, reinterpret_cast<const unsigned char*>(kept->data()),
+                                    kept->size(), free_data, kept) != CAIRO_STATUS_SUCCESS)
+        delete kept;
+}
+
+// The mask's dots in Group 4 fax coding, for the PDF to embed as they are: zlib takes several
+// times as long over the bits, and cairo has no other way to embed a mask without it.
+void attach_group4(cairo_surface_t* mask, const DotImage& image) {
+    attach(mask, CAIRO_MIME_TYPE_CCITT_FAX,
+           encode_group4(image.bits, image.columns, image.rows, std::size_t(image.row_bytes())));
+    attach(mask, CAIRO_MIME_TYPE_CCITT_FAX_PARAMS,
+           "Columns=" + std::to_string(image.columns) + " Rows=" + std::to_string(image.rows) + " K=-1 BlackIs1=true");
+}
+
 // The dots as a one-bit mask, a dot a mask pixel, painted black; the bits of a cairo A1 row
 // run from the low bit of each byte on a little-endian machine and from the high bit otherwise.
 bool draw_image(cairo_t* cr, const DotImage& image) {
@@ -106,6 +127,7 @@ bool draw_image(cairo_t* cr, const DotImage& image) {
         }
     }
     cairo_surface_mark_dirty(mask);
+    attach_group4(mask, image);  // after marking it dirty, which drops a surface's mime data
 
     cairo_save(cr);
     cairo_translate(cr, points(image.x), points(image.y));
@@ -121,7 +143,7 @@ bool draw_image(cairo_t* cr, const DotImage& image) {
 }
 
 void draw_page(cairo_t* cr, const Page& page, bool& ok) {
-    for (const DotImage& image : page.images) ok = draw_image(cr, image) && ok;
+    for (const DotImage& bitmap : sheet_bitmaps(page.images)) ok = draw_image(cr, bitmap) && ok;
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const TextRun& run : page.text) draw_text(cr, run);
     cairo_show_page(cr);

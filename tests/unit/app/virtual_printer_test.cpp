@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "printer_paper.h"
+#include "printout/printout_pdf.h"
 #include "support/test_machine.h"
 #include "ui/screen.h"
 
@@ -135,6 +137,33 @@ int mismatches(const Raster& raster, const Expected& expected, std::string& wher
                      std::to_string(i / std::size_t(raster.width)) + ")";
     }
     return wrong;
+}
+
+// Each row's runs of dots of an image as ink.
+void add_dots(Expected& expected, const printout::DotImage& image) {
+    for (int r = 0; r < image.rows; ++r)
+        for (int c = 0; c < image.columns;) {
+            if (!image.dot(c, r)) {
+                ++c;
+                continue;
+            }
+            const int from = c;
+            while (c < image.columns && image.dot(c, r)) ++c;
+            expected.add(image.x + from * image.dot_width, image.y + r * image.dot_height, (c - from) * image.dot_width,
+                         image.dot_height, INK);
+        }
+}
+
+// A sheet's dots as ink, and its characters' cells, where the glyph's shape is the font's.
+Expected expected_sheet(const printout::Page& sheet, int dpi) {
+    Expected expected(dpi, 17 * dpi / 2, 11 * dpi);
+    for (const printout::DotImage& image : sheet.images) add_dots(expected, image);
+    for (const printout::TextRun& run : sheet.text)
+        for (std::size_t i = 0; i < run.text.size(); ++i)
+            if (run.text[i] != ' ')
+                expected.add(run.x + int(i) * printout::COLUMN_WIDTH, run.y, printout::COLUMN_WIDTH,
+                             printout::LINE_HEIGHT, EITHER);
+    return expected;
 }
 
 class VirtualPrinter : public ::testing::Test {
@@ -317,6 +346,95 @@ TEST_F(VirtualPrinter, EachPrintJobBringsThePdfUpToDate) {
     EXPECT_EQ(file_bytes(dir / "out.prn"), both);
     EXPECT_EQ(file_bytes(pdf), made) << "made again with nothing new";
     EXPECT_TRUE(pc::printer_failure().empty()) << pc::printer_failure();
+}
+
+// Sheets whose dots the PDF lays onto shared bitmaps in ways a chart does not show: the LQ's
+// bands overlapping by half a dot where one has a dot and the other none, a band across the
+// foot of a sheet, three densities and text over the dots, the LaserJet's rows at two
+// resolutions. Each sheet has ink on every dot the stream prints and nowhere but there and in
+// the text's cells.
+TEST_F(VirtualPrinter, SheetsOfOverlappingAndCutBandsAsTheirDots) {
+    const auto count = [](std::size_t n) { return std::string{char(n % 256), char(n / 256)}; };
+    const auto band = [&](const std::string& command, const std::string& pins) { return command + count(pins.size()) + pins; };
+    const auto columns = [&](const std::string& command, const std::string& pins, std::size_t per) {
+        return command + count(pins.size() / per) + pins;
+    };
+    using namespace std::string_literals;
+    const std::string even = "\x01\x00\x81\x01\xFF\x00\x01\x80\x18\x01\x00\x01"s;
+    const std::string odd = "\x80\x80\x00\x81\x00\xFF\x80\x01\x18\x00\x80\x81"s;
+    const std::string lq_bands = "\x1B" "0" + band("\x1BK", even) + "\n" + band("\x1BK", odd) + "\n" +
+                                 band("\x1BK", even) + "\n" + band("\x1BK", odd) + "\x0C";
+    std::string lq_foot;  // down 7 x 255/180 and 190/180 inch, 5/180 inch above the foot
+    for (int i = 0; i < 7; ++i) lq_foot += "\x1BJ\xFF";
+    lq_foot += "\x1BJ\xBE" + columns("\x1B*\x27", "\xFF\xFF\xFF\xF0\x0F\xAA\x81\x00\x81\xFF\xFF\xFF"s, 3) + "\x0C";
+    const std::string ibm_mixed = "TEXT OVER DOTS\r" + band("\x1BK", even + odd) + "\r  " + band("\x1BL", odd + even) +
+                                  "\r    " + band("\x1BY", even) + "\n" + band("\x1BK", odd) + "\x0C";
+    const std::string laserjet = "\x1B" "E\x1B*t300R\x1B*r1A\x1B*b3W\xF0\x0F\xFF\x1B*b2W\x81\x42\x1B*rB"
+                                 "\x1B*t150R\x1B*p600X\x1B*r1A\x1B*b3W\xAA\x55\xFF\x1B*b1W\x3C\x1B*rB\x0C";
+    struct Case {
+        const char* name;
+        int type;
+        std::string bytes;
+        std::size_t sheets;
+    };
+    const Case cases[] = {
+        {"LQ bands half a dot apart", GFX_PRINTER_EPSON_LQ, lq_bands, 1},
+        {"LQ band across the foot of a sheet", GFX_PRINTER_EPSON_LQ, lq_foot, 2},
+        {"IBM densities under text", GFX_PRINTER_IBM, ibm_mixed, 1},
+        {"LaserJet at two resolutions", GFX_PRINTER_LASERJET, laserjet, 1},
+    };
+    for (const Case& c : cases) {
+        const fs::path capture = dir / "sheets.prn";
+        std::ofstream(capture, std::ios::binary) << c.bytes;
+        std::string error;
+        ASSERT_TRUE(printout::render_capture(c.type, capture.string(), 0, pdf.string(), error)) << c.name << error;
+        const std::vector<printout::Page> sheets =
+            printout::decode_printer_stream(c.type, std::span(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()));
+        ASSERT_EQ(sheets.size(), c.sheets) << c.name;
+        ASSERT_EQ(page_count(pdf), int(c.sheets)) << c.name;
+        const int dpi = dpi_for(c.type);
+        for (std::size_t s = 0; s < sheets.size(); ++s) {
+            EXPECT_FALSE(sheets[s].images.empty()) << c.name << " sheet " << s + 1;
+            std::string where;
+            EXPECT_EQ(mismatches(rasterise(pdf, int(s) + 1, dpi), expected_sheet(sheets[s], dpi), where), 0)
+                << c.name << " sheet " << s + 1 << where;
+        }
+    }
+}
+
+// The codes of the fax coding the PDF's bitmaps are in: rows of every run length of either
+// colour up to 3000 dots, past the longest make-up code, each with blank rows round it, and a
+// picture of random dots, each row of them twice; pixel for pixel as they were given.
+TEST_F(VirtualPrinter, EveryRunLengthOfTheBitmapsCoding) {
+    constexpr int DPI = 360, PIXEL = test::INCH / DPI, COLUMNS = 17 * DPI / 2, GAP = 3;
+    std::vector<int> lengths;
+    for (int n = 0; n < 64; ++n) lengths.push_back(n);
+    for (int k = 1; k <= 40; ++k) lengths.push_back(64 * k + k % 64);
+    for (int n : {2623, 2624, 2700, 3000, COLUMNS - 1}) lengths.push_back(n);
+    printout::DotImage runs{0, 0, PIXEL, PIXEL, COLUMNS, int(lengths.size()) * 2 * (GAP + 1), {}};
+    runs.bits.assign(std::size_t(runs.row_bytes() * runs.rows), 0);
+    const auto set = [&](printout::DotImage& image, int c, int r) {
+        image.bits[std::size_t(r * image.row_bytes() + c / 8)] |= uint8_t(0x80 >> (c % 8));
+    };
+    int row = 0;
+    for (int n : lengths) {
+        for (int c = n; c < COLUMNS; ++c) set(runs, c, row);  // white n, then black
+        row += GAP + 1;
+        for (int c = 0; c < n; ++c) set(runs, c, row);  // black n, then white
+        row += GAP + 1;
+    }
+    printout::DotImage random{0, runs.rows * PIXEL + 10 * PIXEL, 2 * PIXEL, 2 * PIXEL, 300, 200, {}};
+    random.bits.assign(std::size_t(random.row_bytes() * random.rows), 0);
+    std::mt19937 generator(19);
+    for (int r = 0; r < random.rows; ++r)  // each row twice, a row the same as the one above
+        for (int c = 0; c < random.columns; ++c)
+            if (r % 2 == 1 ? random.dot(c, r - 1) : generator() % 5 < 2) set(random, c, r);
+    printout::Page sheet;
+    sheet.images = {runs, random};
+    std::string error;
+    ASSERT_TRUE(printout::write_pdf({sheet}, pdf.string(), error)) << error;
+    std::string where;
+    EXPECT_EQ(mismatches(rasterise(pdf, 1, DPI), expected_sheet(sheet, DPI), where), 0) << where;
 }
 
 }  // namespace
