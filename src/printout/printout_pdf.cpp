@@ -171,13 +171,17 @@ mode_t new_file_mode() {
 
 std::string system_error(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
-// Every sheet allocates and frees the same few hundred kilobytes (its dots, cairo's mask,
-// zlib's state). By default the C library gives the freed top of the heap back to the system
-// each time and the next sheet faults it in again, which took a third of the time; the
-// process keeps up to this much instead.
-constexpr int KEPT_HEAP_BYTES = 16 << 20;
+// Every sheet allocates and frees the same few hundred kilobytes (its dots, cairo's mask).
+// By default the C library gives the freed top of the heap back to the system each time and
+// the next sheet faults it in again, which took a fifth of the time; the process keeps up to
+// this much instead. Setting the trim threshold stops the C library from raising the size
+// above which it maps each allocation on its own, which it would otherwise do as blocks are
+// freed: that size is raised here too, so that the blocks the program's later passes over a
+// file read (a few hundred kilobytes) are not mapped and faulted in again at every pass.
+constexpr int KEPT_HEAP_BYTES = 16 << 20, MAPPED_FROM_BYTES = 4 << 20;
 void keep_freed_heap() {
-    static const bool kept = mallopt(M_TRIM_THRESHOLD, KEPT_HEAP_BYTES) == 1;
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, KEPT_HEAP_BYTES) == 1 &&
+                             mallopt(M_MMAP_THRESHOLD, MAPPED_FROM_BYTES) == 1;
     (void)kept;
 }
 
