@@ -158,18 +158,18 @@ void BM_CompareProcessStudy(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
 
-// The totals of the drawn limits in sample order, out of line and stored once at the end: in
-// the loop of the benchmark, whose totals have their address taken, they went through memory
-// at every sample.
-[[gnu::noinline]] void drawn_sums(const std::vector<PlotLimits>& drawn, double* upper_sum,
-                                  double* lower_sum) {
-    double upper = 0, lower = 0;
-    for (const PlotLimits& p : drawn) {
-        upper += p.upper;
-        lower += p.lower;
-    }
-    *upper_sum = upper;
-    *lower_sum = lower;
+// The total of a column of drawn limits, a checksum set beside numpy's (which adds pairwise):
+// eight running totals, so that the additions do not wait one on another.
+double column_sum(const std::vector<float>& column) {
+    constexpr std::size_t WAYS = 8;
+    double sums[WAYS] = {};
+    std::size_t i = 0;
+    for (; i + WAYS <= column.size(); i += WAYS)
+        for (std::size_t j = 0; j < WAYS; ++j) sums[j] += column[i + j];
+    for (; i < column.size(); ++i) sums[0] += column[i];
+    double total = 0;
+    for (double s : sums) total += s;
+    return total;
 }
 
 // The u chart of the combined defects at the average sample size over the whole file, in the
@@ -179,14 +179,15 @@ void BM_CompareUChart(benchmark::State& state) {
     start_machine();
     DataFileHeaders headers;
     pc::DosFile* file = open_data_file(ATTRIBUTES_FILE, KIND_ATTRIBUTES, headers);
-    std::vector<PlotLimits> drawn(SAMPLES);
+    PlottedPoints drawn(SAMPLES);
     AttributesHeader header{};
     double upper_sum = 0, lower_sum = 0;
     for (auto _ : state) {
         header = headers.attributes;
-        if (compute_attribute_chart(file, header, CHART_U, 1, SAMPLES, 1, 1, 0, drawn.data()) != 0)
+        if (compute_attribute_chart(file, header, CHART_U, 1, SAMPLES, 1, 1, 0, drawn) != 0)
             std::abort();
-        drawn_sums(drawn, &upper_sum, &lower_sum);
+        upper_sum = column_sum(drawn.upper);
+        lower_sum = column_sum(drawn.lower);
         benchmark::DoNotOptimize(upper_sum);
     }
     pc::dos_close(file);

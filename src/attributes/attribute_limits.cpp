@@ -5,6 +5,7 @@
 #include "attributes/attribute_limits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -124,19 +125,120 @@ void exact_limits(double centre, double unit_variance, int32_t n, PlotLimits& ou
 // the C library keeps between passes rather than being given back and faulted in again.
 constexpr long ATTRIBUTE_GROUPS_PER_READ = GROUPS_PER_READ / 2;
 
+// The count a chart plots of a group: its defectives (p, np) or its selected defect's (c, u).
+int32_t plotted_count(int chart_type, const GroupCounts& group) {
+    return chart_type == CHART_P || chart_type == CHART_NP ? group.defectives : group.count;
+}
+
+// Where in a record the count a chart plots lies.
+long plotted_count_at(int chart_type, int selected_defect) {
+    return chart_type == CHART_P || chart_type == CHART_NP
+               ? ATTRIBUTES_DEFECTIVES_AT
+               : ATTRIBUTES_DEFECTS_AT + 4 * long(selected_defect);
+}
+
+// A little-endian field of a record, read as one load on a little-endian machine.
+template <typename Int>
+Int load_field(const uint8_t* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        Int value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    } else if constexpr (sizeof(Int) == 4) {
+        return load_le_int32(at);
+    } else {
+        return load_le_int16(at);
+    }
+}
+
+using Ints = int32_t __attribute__((vector_size(16)));
+
+// The columns of one block of records that the averages and the points use.
+struct BlockColumns {
+    int32_t* sizes;
+    int32_t* counts;  // the count the chart plots
+    int32_t* notes;   // the note word, widened
+};
+
+void take_columns(const uint8_t* records, long count, long count_at, BlockColumns columns) {
+    constexpr long NOTE_AT = ATTRIBUTES_HEAD_AT + HEAD_NOTE_AT, R = ATTRIBUTES_SAMPLE_SIZE;
+    long i = 0;
+    // Four records at a time, each column's four written at once.
+    for (; i + 4 <= count; i += 4) {
+        const uint8_t* at = records + i * R;
+        const Ints n{load_field<int32_t>(at), load_field<int32_t>(at + R),
+                     load_field<int32_t>(at + 2 * R), load_field<int32_t>(at + 3 * R)};
+        const Ints c{load_field<int32_t>(at + count_at), load_field<int32_t>(at + R + count_at),
+                     load_field<int32_t>(at + 2 * R + count_at),
+                     load_field<int32_t>(at + 3 * R + count_at)};
+        const Ints note{load_field<int16_t>(at + NOTE_AT), load_field<int16_t>(at + R + NOTE_AT),
+                        load_field<int16_t>(at + 2 * R + NOTE_AT),
+                        load_field<int16_t>(at + 3 * R + NOTE_AT)};
+        std::memcpy(columns.sizes + i, &n, sizeof n);
+        std::memcpy(columns.counts + i, &c, sizeof c);
+        std::memcpy(columns.notes + i, &note, sizeof note);
+    }
+    for (; i < count; ++i) {
+        const uint8_t* record = records + i * R;
+        columns.sizes[i] = load_field<int32_t>(record + ATTRIBUTES_SIZE_AT);
+        columns.counts[i] = load_field<int32_t>(record + count_at);
+        columns.notes[i] = load_field<int16_t>(record + NOTE_AT);
+    }
+}
+
+// The groups of a block added to the totals in one go, from its columns, with no branch for each
+// group: the totals only count, and of the checks only the first group that fails matters, so
+// the checks are made once on the block. A block that could fail one (a size other than the
+// first group's for np and c, a negative size of an undeleted group or a total beyond 31 bits
+// for p and u) is left to add group by group: false, the totals then unchanged. Only the count
+// that the chart plots is added (p and np: the defectives, c and u: the counts).
+bool add_block_at_once(AttributeTotals& totals, const BlockColumns& block, long count,
+                       int chart_type) {
+    if (totals.groups == 0) totals.n_first = block.sizes[0];
+    const int32_t n_first = totals.n_first;
+    int64_t sizes = 0, counts = 0;
+    int32_t kept = 0, kept_sizes_bits = 0, other_sizes_bits = 0;
+    for (long i = 0; i < count; ++i) {
+        const int32_t n = block.sizes[i], c = block.counts[i];
+        const int32_t undeleted = ~(block.notes[i] >> 31);  // all ones, or 0 if deleted
+        kept -= undeleted;
+        sizes += n & undeleted;
+        counts += c & undeleted;
+        kept_sizes_bits |= n & undeleted;
+        other_sizes_bits |= n ^ n_first;
+    }
+    // Without a negative size the totals of the sizes only grow, so the last is the largest.
+    const bool may_fail = chart_type == CHART_NP || chart_type == CHART_C
+                              ? other_sizes_bits != 0 || sign_bit_set_32(n_first)
+                              : kept_sizes_bits < 0 || sign_bit_set_32(totals.sizes + sizes);
+    if (may_fail) return false;
+    totals.groups += int(count);
+    totals.k = int16_t(totals.k + kept);
+    totals.sizes += sizes;
+    (chart_type == CHART_P || chart_type == CHART_NP ? totals.defectives : totals.counts) += counts;
+    return true;
+}
+
 // Groups first..last (1-based) of an open attributes file added to the totals, the records read
-// a block at a time and only the fields the charts use decoded; each block once added is handed
-// to keep(the index from 0 of its first group, its records, how many). Once a block cannot be
-// read whole (a file cut short), the rest is read a record at a time, so that the groups count
-// up to the one that fails. Returns 0 or the number of the message that ends the pass. The
-// totals run in a local of their own, which what keep stores cannot alias.
-template <typename Keep>
+// a block at a time and only the fields the charts use taken; each group's size and plotted
+// count are left in sizes and counts (from 0 for group first), or only in a block's columns
+// of its own without them. Once a block cannot be read whole (a file cut short), the rest is
+// read a record at a time, so that the groups count up to the one that fails. Returns 0 or the
+// number of the message that ends the pass.
 int count_groups(pc::DosFile* file, int chart_type, int first, int last, int selected_defect,
-                 AttributeTotals& totals_out, Keep&& keep) {
+                 AttributeTotals& totals_out, int32_t* sizes, int32_t* counts) {
     AttributeTotals totals;
+    const long count_at = plotted_count_at(chart_type, selected_defect);
     const long block_size = std::clamp(long(last) - first + 1, 1L, ATTRIBUTE_GROUPS_PER_READ);
     const auto block =
         std::make_unique_for_overwrite<uint8_t[]>(std::size_t(block_size) * ATTRIBUTES_SAMPLE_SIZE);
+    const auto notes = std::make_unique_for_overwrite<int32_t[]>(std::size_t(block_size));
+    std::unique_ptr<int32_t[]> own_columns;
+    if (!sizes) {
+        own_columns = std::make_unique_for_overwrite<int32_t[]>(2 * std::size_t(block_size));
+        sizes = own_columns.get();
+        counts = own_columns.get() + block_size;
+    }
     for (long group = first; group <= last;) {
         const long count = std::min<long>(block_size, long(last) - group + 1);
         const bool whole = read_block(file, block.get(), ATTRIBUTES_SAMPLE_SIZE,
@@ -145,28 +247,32 @@ int count_groups(pc::DosFile* file, int chart_type, int first, int last, int sel
         if (!whole && read_block(file, block.get(), ATTRIBUTES_SAMPLE_SIZE,
                                  attributes_record_position(group), 1) != 0)
             return ERR_SPC_READ;
-        for (long i = 0; i < records; ++i) {
-            const GroupCounts counts =
-                record_counts(block.get() + i * ATTRIBUTES_SAMPLE_SIZE, selected_defect);
-            if (int err = add_group_counts(totals, counts, chart_type)) return err;
+        const long at = own_columns ? 0 : group - first;
+        const BlockColumns columns{sizes + at, counts + at, notes.get()};
+        take_columns(block.get(), records, count_at, columns);
+        if (!add_block_at_once(totals, columns, records, chart_type)) {
+            for (long i = 0; i < records; ++i) {
+                const GroupCounts counts_of =
+                    record_counts(block.get() + i * ATTRIBUTES_SAMPLE_SIZE, selected_defect);
+                if (int err = add_group_counts(totals, counts_of, chart_type)) return err;
+            }
         }
-        keep(group - first, block.get(), records);
         group += records;
     }
     totals_out = totals;
     return 0;
 }
 
-// The averages pass of an attributes file, each group's counts handed on to keep as they are
-// added: 0, or -1 after the message that ended it was shown (the header then unchanged).
-template <typename Keep>
+// The averages pass of an attributes file, each group's size and plotted count left in sizes
+// and counts where given: 0, or -1 after the message that ended it was shown (the header then
+// unchanged).
 int averages_pass(pc::DosFile* file, AttributesHeader& header, int chart_type, int first,
                   int last, int calc_averages, int use_average_n, int selected_defect,
-                  Keep&& keep) {
+                  int32_t* sizes = nullptr, int32_t* counts = nullptr) {
     assert(chart_type >= CHART_P && chart_type <= CHART_U);
     assert(selected_defect >= 0 && selected_defect <= MAX_DEFECTS);
     AttributeTotals totals;
-    int err = count_groups(file, chart_type, first, last, selected_defect, totals, keep);
+    int err = count_groups(file, chart_type, first, last, selected_defect, totals, sizes, counts);
     if (err == 0)
         err = store_attribute_averages(totals, header, chart_type, calc_averages, use_average_n,
                                        selected_defect);
@@ -215,7 +321,7 @@ int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int 
                                int first, int last, int calc_averages, int use_average_n,
                                int selected_defect) {
     return averages_pass(file, header, chart_type, first, last, calc_averages, use_average_n,
-                         selected_defect, [](long, const uint8_t*, long) {});
+                         selected_defect);
 }
 
 namespace {
@@ -245,39 +351,43 @@ LimitSource limit_source(const AttributesHeader& header, int chart_type, int sel
     }
 }
 
-// What a p or u chart draws at the samples of one size: the limits at a value within both the
-// sample's own limits and those of the average size, and the values beyond which the sample is
-// drawn against its own limits instead.
+// The exact limits of the samples of one size of a p or u chart.
 struct SizeLimits {
-    float own_above, own_below;
-    float upper, lower;
     float exact_upper, exact_lower;
 };
 
 SizeLimits size_limits(const LimitSource& source, int32_t n) {
     PlotLimits exact{};
     exact_limits(source.centre, source.unit_variance, n, exact);
-    const float upper = source.use_average_n ? source.upper : exact.exact_upper;
-    const float lower = source.use_average_n ? source.lower : exact.exact_lower;
-    // A value beyond the average-size limit, or beyond its own limit, is drawn against its own
-    // limit, so that it is shown inside or outside exactly as its size makes it: beyond the
-    // nearer of the two (fmin and fmax pass over a limit that is NaN, which no value is beyond).
-    return {std::fmin(exact.exact_upper, upper), std::fmax(exact.exact_lower, lower), upper, lower,
-            exact.exact_upper, exact.exact_lower};
+    return {exact.exact_upper, exact.exact_lower};
+}
+
+// The limits drawn at a p or u value, given its own (exact) limits and those it is drawn against
+// otherwise (of the average size, or its own without use_average_n): a value beyond either is
+// drawn against its own, so that it is shown inside or outside exactly as its size makes it. A
+// limit that is NaN is never passed. For one value (float) or four at once (Floats).
+template <typename F>
+F drawn_upper(F value, F exact_upper, F upper) {
+    return (value > exact_upper) | (value > upper) ? exact_upper : upper;
+}
+template <typename F>
+F drawn_lower(F value, F exact_lower, F lower) {
+    return (value < exact_lower) | (value < lower) ? exact_lower : lower;
 }
 
 // The point drawn at a p or u sample of these limits, stored field by field into out: a point
 // built whole and assigned was put together on the stack and copied from there, which stalled
 // every sample of a pass on reading back what had just been written.
-void put_limits_at(const SizeLimits limits, float value, PlotLimits& out) {
+void put_limits_at(const LimitSource& source, const SizeLimits limits, float value,
+                   PlotLimits& out) {
+    const float upper = source.use_average_n ? source.upper : limits.exact_upper;
+    const float lower = source.use_average_n ? source.lower : limits.exact_lower;
     out.has_point = true;
     out.value = value;
-    out.upper = limits.upper;
-    out.lower = limits.lower;
+    out.upper = drawn_upper(value, limits.exact_upper, upper);
+    out.lower = drawn_lower(value, limits.exact_lower, lower);
     out.exact_upper = limits.exact_upper;
     out.exact_lower = limits.exact_lower;
-    if (value > limits.own_above) out.upper = limits.exact_upper;
-    if (value < limits.own_below) out.lower = limits.exact_lower;
 }
 
 // The limits of each p or u sample size, computed once for each size met: the sizes of a
@@ -292,7 +402,7 @@ public:
     }
 
 private:
-    struct alignas(32) Entry {
+    struct alignas(16) Entry {
         SizeLimits limits;
         int32_t n;  // 0 while empty: only sizes above 0 are looked up
     };
@@ -307,11 +417,6 @@ float per_unit(int32_t count, int32_t n) {
     return n <= 0 ? 0.0f : static_cast<float>(static_cast<double>(count) / n);
 }
 
-// The count a chart plots of a group: its defectives (p, np) or its selected defect's (c, u).
-int32_t plotted_count(int chart_type, const GroupCounts& group) {
-    return chart_type == CHART_P || chart_type == CHART_NP ? group.defectives : group.count;
-}
-
 // What a sample shows before any limit is drawn: its value, and its size (a p or u sample of
 // size 0 or less has no point).
 struct PlottedValue {
@@ -319,10 +424,9 @@ struct PlottedValue {
     float value;
 };
 
-PlottedValue plotted_value(int chart_type, const GroupCounts& group) {
-    const int32_t count = plotted_count(chart_type, group);
-    if (chart_type == CHART_P || chart_type == CHART_U) return {group.size, per_unit(count, group.size)};
-    return {group.size, static_cast<float>(count)};
+PlottedValue plotted_value(int chart_type, int32_t n, int32_t count) {
+    if (chart_type == CHART_P || chart_type == CHART_U) return {n, per_unit(count, n)};
+    return {n, static_cast<float>(count)};
 }
 
 // The value and limits drawn at a sample into out, the limits of its size from limits_of(n).
@@ -334,17 +438,15 @@ void put_drawn_limits(const LimitSource& source, PlottedValue plotted, LimitsOf&
     else if (plotted.size <= 0)
         out = PlotLimits{false, 0, 0, 0, 0, 0};
     else
-        put_limits_at(limits_of(plotted.size), plotted.value, out);
+        put_limits_at(source, limits_of(plotted.size), plotted.value, out);
 }
 
-// The sizes and plotted values of count records. A p or u value, a count per unit, is taken
-// four at a time in single precision while the four counts and sizes are floats exactly (within
-// 2^24 of 0): a quotient of two floats rounded once to single precision is their quotient
-// rounded to double and then to single, since rounding twice is harmless for a division when
-// the wider format has at least twice the bits of the narrower and two more (53 against 24).
-using Ints = int32_t __attribute__((vector_size(16)));
+// Four samples at a time: their sizes, counts, values and limits as vectors.
 using Unsigned = uint32_t __attribute__((vector_size(16)));
 using Floats = float __attribute__((vector_size(16)));
+using FloatPair = float __attribute__((vector_size(8)));
+using Bytes = uint8_t __attribute__((vector_size(16)));
+using FourBytes = uint8_t __attribute__((vector_size(4)));
 constexpr uint32_t FLOAT_EXACT = 1u << 24;
 
 bool floats_exactly(Ints a, Ints b) {
@@ -352,36 +454,87 @@ bool floats_exactly(Ints a, Ints b) {
     return (exact[0] & exact[1] & exact[2] & exact[3]) != 0;
 }
 
-void keep_points(int chart_type, int selected_defect, const uint8_t* records, long count,
-                 int32_t* sizes, float* values) {
-    long i = 0;
-    if (chart_type == CHART_P || chart_type == CHART_U) {
+// per_unit of four samples. While the four counts and sizes are floats exactly (within 2^24 of
+// 0) the quotients are taken in single precision: a quotient of two floats rounded once to
+// single precision is their quotient rounded to double and then to single, since rounding
+// twice is harmless for a division when the wider format has at least twice the bits of the
+// narrower and two more (53 against 24).
+Floats per_unit(Ints count, Ints n) {
+    const Ints has_units = n > 0;
+    if (!floats_exactly(n, count))
+        return Floats{per_unit(count[0], n[0]), per_unit(count[1], n[1]), per_unit(count[2], n[2]),
+                      per_unit(count[3], n[3])};
+    const Floats quotient = __builtin_convertvector(count, Floats) /
+                            __builtin_convertvector(has_units ? n : 1, Floats);
+    return has_units ? quotient : Floats{};
+}
+
+void put_row(PlottedPoints& out, std::size_t i, const PlotLimits& p) {
+    out.has_point[i] = p.has_point;
+    out.value[i] = p.value;
+    out.upper[i] = p.upper;
+    out.lower[i] = p.lower;
+    out.exact_upper[i] = p.exact_upper;
+    out.exact_lower[i] = p.exact_lower;
+}
+
+void store(float* at, Floats v) { std::memcpy(at, &v, sizeof v); }
+
+// Where the rows of a PlottedPoints are written, held apart from it so that each store does not
+// have to read its column's place again.
+struct Rows {
+    uint8_t* has_point;
+    float *value, *upper, *lower, *exact_upper, *exact_lower;
+};
+
+// The points of four p or u samples into rows i..i + 3: put_drawn_limits of each, the exact
+// limits of each size looked up one by one and the rest four at a time.
+void put_four_per_unit(const LimitSource& source, LimitsBySize& limits, Ints n, Ints count,
+                       std::size_t i, const Rows& out) {
+    FloatPair exact[4];
+    for (int j = 0; j < 4; ++j) {
+        const SizeLimits own = n[j] > 0 ? limits(n[j]) : SizeLimits{0, 0};
+        exact[j] = FloatPair{own.exact_upper, own.exact_lower};
+    }
+    const Floats first_two = __builtin_shufflevector(exact[0], exact[1], 0, 1, 2, 3);
+    const Floats last_two = __builtin_shufflevector(exact[2], exact[3], 0, 1, 2, 3);
+    const Floats exact_upper = __builtin_shufflevector(first_two, last_two, 0, 2, 4, 6);
+    const Floats exact_lower = __builtin_shufflevector(first_two, last_two, 1, 3, 5, 7);
+    const Floats value = per_unit(count, n);
+    const Floats upper = source.use_average_n ? Floats{} + source.upper : exact_upper;
+    const Floats lower = source.use_average_n ? Floats{} + source.lower : exact_lower;
+    // A sample without units has no point and every field 0.
+    const Ints has_point = n > 0;
+    store(out.value + i, value);
+    store(out.upper + i, (Floats)((Ints)drawn_upper(value, exact_upper, upper) & has_point));
+    store(out.lower + i, (Floats)((Ints)drawn_lower(value, exact_lower, lower) & has_point));
+    store(out.exact_upper + i, exact_upper);
+    store(out.exact_lower + i, exact_lower);
+    const Bytes flags = (Bytes)(has_point & 1);
+    const FourBytes four = __builtin_shufflevector(flags, flags, 0, 4, 8, 12);
+    std::memcpy(out.has_point + i, &four, sizeof four);
+}
+
+// The points of samples 0..count - 1 of their sizes and plotted counts into rows 0..count - 1
+// of out: put_drawn_limits of each, p and u samples four at a time.
+void put_points(const LimitSource& source, const int32_t* sizes, const int32_t* counts,
+                std::size_t count, PlottedPoints& out) {
+    LimitsBySize limits(source);
+    const Rows rows{out.has_point.data(), out.value.data(),       out.upper.data(),
+                    out.lower.data(),     out.exact_upper.data(), out.exact_lower.data()};
+    std::size_t i = 0;
+    if (source.chart_type == CHART_P || source.chart_type == CHART_U) {
         for (; i + 4 <= count; i += 4) {
-            const uint8_t* at = records + i * ATTRIBUTES_SAMPLE_SIZE;
-            const GroupCounts g0 = record_counts(at, selected_defect);
-            const GroupCounts g1 = record_counts(at + ATTRIBUTES_SAMPLE_SIZE, selected_defect);
-            const GroupCounts g2 = record_counts(at + 2 * ATTRIBUTES_SAMPLE_SIZE, selected_defect);
-            const GroupCounts g3 = record_counts(at + 3 * ATTRIBUTES_SAMPLE_SIZE, selected_defect);
-            const Ints n{g0.size, g1.size, g2.size, g3.size};
-            const Ints c{plotted_count(chart_type, g0), plotted_count(chart_type, g1),
-                         plotted_count(chart_type, g2), plotted_count(chart_type, g3)};
-            std::memcpy(sizes + i, &n, sizeof n);
-            if (!floats_exactly(n, c)) {
-                for (int j = 0; j < 4; ++j) values[i + j] = per_unit(c[j], n[j]);
-                continue;
-            }
-            const Ints has_units = n > 0;
-            const Floats quotient = __builtin_convertvector(c, Floats) /
-                                    __builtin_convertvector(has_units ? n : 1, Floats);
-            const Floats value = has_units ? quotient : Floats{};
-            std::memcpy(values + i, &value, sizeof value);
+            Ints n, c;
+            std::memcpy(&n, sizes + i, sizeof n);
+            std::memcpy(&c, counts + i, sizeof c);
+            put_four_per_unit(source, limits, n, c, i, rows);
         }
     }
     for (; i < count; ++i) {
-        const PlottedValue plotted = plotted_value(
-            chart_type, record_counts(records + i * ATTRIBUTES_SAMPLE_SIZE, selected_defect));
-        sizes[i] = plotted.size;
-        values[i] = plotted.value;
+        PlotLimits p;
+        put_drawn_limits(source, plotted_value(source.chart_type, sizes[i], counts[i]), limits, p);
+        put_row(out, i, p);
     }
 }
 
@@ -391,8 +544,9 @@ PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
                               int selected_defect, int use_average_n,
                               const AttributesSample& sample) {
     const LimitSource source = limit_source(header, chart_type, selected_defect, use_average_n);
+    const GroupCounts counts = sample_counts(sample, selected_defect);
     PlotLimits out;
-    put_drawn_limits(source, plotted_value(chart_type, sample_counts(sample, selected_defect)),
+    put_drawn_limits(source, plotted_value(chart_type, counts.size, plotted_count(chart_type, counts)),
                      [&source](int32_t n) { return size_limits(source, n); }, out);
     return out;
 }
@@ -402,27 +556,26 @@ void select_all_plot_limits(const AttributesHeader& header, int chart_type, int 
                             PlotLimits* out) {
     const LimitSource source = limit_source(header, chart_type, selected_defect, use_average_n);
     LimitsBySize limits(source);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        put_drawn_limits(source, plotted_value(chart_type, sample_counts(samples[i], selected_defect)),
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const GroupCounts counts = sample_counts(samples[i], selected_defect);
+        put_drawn_limits(source, plotted_value(chart_type, counts.size, plotted_count(chart_type, counts)),
                          limits, out[i]);
+    }
 }
 
 int compute_attribute_chart(pc::DosFile* file, AttributesHeader& header, int chart_type,
                             int first, int last, int calc_averages, int use_average_n,
-                            int selected_defect, PlotLimits* plotted) {
-    // The sizes and values are kept as the groups are read; their limits wait for the averages.
+                            int selected_defect, PlottedPoints& plotted) {
+    // The sizes and plotted counts are kept as the groups are read; their points wait for the
+    // averages.
     const std::size_t groups = std::size_t(std::max(0L, long(last) - first + 1));
+    assert(plotted.size() >= groups);
     const auto sizes = std::make_unique_for_overwrite<int32_t[]>(groups);
-    const auto values = std::make_unique_for_overwrite<float[]>(groups);
+    const auto counts = std::make_unique_for_overwrite<int32_t[]>(groups);
     if (averages_pass(file, header, chart_type, first, last, calc_averages, use_average_n,
-                      selected_defect, [&](long at, const uint8_t* records, long count) {
-                          keep_points(chart_type, selected_defect, records, count,
-                                      sizes.get() + at, values.get() + at);
-                      }) != 0)
+                      selected_defect, sizes.get(), counts.get()) != 0)
         return -1;
-    const LimitSource source = limit_source(header, chart_type, selected_defect, use_average_n);
-    LimitsBySize limits(source);
-    for (std::size_t i = 0; i < groups; ++i)
-        put_drawn_limits(source, {sizes[i], values[i]}, limits, plotted[i]);
+    put_points(limit_source(header, chart_type, selected_defect, use_average_n), sizes.get(),
+               counts.get(), groups, plotted);
     return 0;
 }

@@ -523,7 +523,7 @@ public:
         h.group_count = GROUPS;
         test::append(bytes, encode_attributes_header(h));
         for (int k = 1; k <= GROUPS; ++k) test::append(bytes, encode_attributes_sample(group(k, constant_size)));
-        bytes.resize(bytes.size() - cut);
+        bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
         write_file("PASS.spc", bytes);
     }
     // The header and points of the one pass, or its message.
@@ -534,11 +534,13 @@ public:
         std::vector<std::string> shown;
     };
     Chart one_pass(int chart, int slot, int calc, int avg_n, int first, int last) {
-        Chart c{0, filled_header(), std::vector<PlotLimits>(std::size_t(last - first + 1)), {}};
+        Chart c{0, filled_header(), {}, {}};
+        PlottedPoints points(std::size_t(last - first + 1));
         c.result = with_file([&](pc::DosFile* file) {
             return compute_attribute_chart(file, c.header, chart, first, last, calc, avg_n, slot,
-                                           c.points.data());
+                                           points);
         }, c.shown);
+        for (std::size_t i = 0; i < points.size(); ++i) c.points.push_back(points.at(i));
         return c;
     }
     // The records read whole, the averages pass over them and the points of each.
