@@ -625,6 +625,50 @@ TEST_F(AttributeChartPass, LeavesTheHeaderAndPointsOfTheRecordsReadWhole) {
     }
 }
 
+// The checks that can end the pass, which it makes once on each block of groups read, end it
+// at the group where they end it group by group: a total of the sizes past 2^31 and back under
+// it (within a block or across two), past it at a block's last group, a size below 0 (deleted
+// or not), a size that differs on an np or c chart only in the second block.
+TEST_F(AttributeChartPass, EndsAtTheGroupThatFailsACheckAsGroupByGroup) {
+    constexpr int B = GROUPS_PER_READ / 2;
+    constexpr int32_t BIG = 1500000000;
+    struct Group {
+        int k;
+        int32_t size;
+        int16_t note;
+    };
+    const struct {
+        const char* name;
+        std::vector<Group> changed;  // the other groups: 40 units
+    } cases[] = {
+        {"past 2^31 and back", {{5, BIG, 0}, {6, BIG, 0}, {7, -BIG, 0}}},
+        {"past 2^31 and back across blocks", {{B, BIG, 0}, {B + 1, BIG, 0}, {B + 2, -BIG, 0}}},
+        {"past 2^31 at a block's last group", {{B - 1, BIG, 0}, {B, BIG, 0}}},
+        {"a deleted size below 0 left out", {{3, -BIG, NOTE_DELETED_EMPTY}, {4, BIG, 0}, {5, BIG, 0}}},
+        {"the first size below 0", {{1, -40, 0}}},
+        {"a size that differs in the second block", {{B + 3, 41, 0}}},
+        {"a deleted size that differs", {{B + 3, 41, NOTE_DELETED_EMPTY}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Samples groups;
+        for (int k = 1; k <= GROUPS; ++k) groups.push_back(sample(40, k % 7, k % 11));
+        for (const Group& g : c.changed) {
+            groups[std::size_t(g.k - 1)].size = g.size;
+            groups[std::size_t(g.k - 1)].head.note = g.note;
+        }
+        test::Bytes bytes;
+        test::append(bytes, encode_spc_file_header(new_spc_file_header(KIND_ATTRIBUTES)));
+        AttributesHeader h = filled_header();
+        h.group_count = GROUPS;
+        test::append(bytes, encode_attributes_header(h));
+        for (const AttributesSample& s : groups) test::append(bytes, encode_attributes_sample(s));
+        write_file("PASS.spc", bytes);
+        expect_charts({{1, GROUPS}, {3, 2 * B}}, &AttributeChartPass::from_records, true);
+        expect_same(averages_pass(CHART_U, 0, 1, 1, 1, GROUPS), from_records(CHART_U, 0, 1, 1, 1, GROUPS), false);
+    }
+}
+
 // A file cut short within its last record: the groups count up to the one that cannot be read,
 // as in the averages pass, whose message (a differing size on an np or c chart comes first) and
 // header the one pass leaves.
