@@ -7,10 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <filesystem>
 #include <fstream>
@@ -159,16 +163,26 @@ void BM_CompareProcessStudy(benchmark::State& state) {
 BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
 
 // The total of a column of drawn limits, a checksum set beside numpy's (which adds pairwise):
-// eight running totals, so that the additions do not wait one on another.
+// sixteen running totals, taken two at a time, so that the additions do not wait one on another.
 double column_sum(const std::vector<float>& column) {
-    constexpr std::size_t WAYS = 8;
-    double sums[WAYS] = {};
+    constexpr std::size_t PAIRS = 8;
     std::size_t i = 0;
-    for (; i + WAYS <= column.size(); i += WAYS)
-        for (std::size_t j = 0; j < WAYS; ++j) sums[j] += column[i + j];
-    for (; i < column.size(); ++i) sums[0] += column[i];
     double total = 0;
-    for (double s : sums) total += s;
+#ifdef __SSE2__
+    __m128d sums[PAIRS];
+    for (__m128d& s : sums) s = _mm_setzero_pd();
+    for (; i + 2 * PAIRS <= column.size(); i += 2 * PAIRS)
+        for (std::size_t j = 0; j < PAIRS; j += 2) {
+            const __m128 four = _mm_loadu_ps(column.data() + i + 2 * j);
+            sums[j] = _mm_add_pd(sums[j], _mm_cvtps_pd(four));
+            sums[j + 1] = _mm_add_pd(sums[j + 1], _mm_cvtps_pd(_mm_movehl_ps(four, four)));
+        }
+    for (std::size_t j = 1; j < PAIRS; ++j) sums[0] = _mm_add_pd(sums[0], sums[j]);
+    double pair[2];
+    _mm_storeu_pd(pair, sums[0]);
+    total = pair[0] + pair[1];
+#endif
+    for (; i < column.size(); ++i) total += column[i];
     return total;
 }
 

@@ -153,69 +153,76 @@ Int load_field(const uint8_t* at) {
 
 using Ints = int32_t __attribute__((vector_size(16)));
 
-// The columns of one block of records that the averages and the points use.
-struct BlockColumns {
-    int32_t* sizes;
-    int32_t* counts;  // the count the chart plots
-    int32_t* notes;   // the note word, widened
-};
+// What the groups of a block add up to, four lanes of groups each, and what the checks on the
+// block look at. A 32-bit total is kept as the totals of its low and high halves, which cannot
+// overflow within a block of fewer than 2^15 groups.
+struct BlockSums {
+    Ints kept{}, sizes_low{}, sizes_high{}, counts_low{}, counts_high{};
+    Ints kept_sizes_bits{}, other_sizes_bits{};
 
-void take_columns(const uint8_t* records, long count, long count_at, BlockColumns columns) {
-    constexpr long NOTE_AT = ATTRIBUTES_HEAD_AT + HEAD_NOTE_AT, R = ATTRIBUTES_SAMPLE_SIZE;
-    long i = 0;
-    // Four records at a time, each column's four written at once.
-    for (; i + 4 <= count; i += 4) {
-        const uint8_t* at = records + i * R;
-        const Ints n{load_field<int32_t>(at), load_field<int32_t>(at + R),
-                     load_field<int32_t>(at + 2 * R), load_field<int32_t>(at + 3 * R)};
-        const Ints c{load_field<int32_t>(at + count_at), load_field<int32_t>(at + R + count_at),
-                     load_field<int32_t>(at + 2 * R + count_at),
-                     load_field<int32_t>(at + 3 * R + count_at)};
-        const Ints note{load_field<int16_t>(at + NOTE_AT), load_field<int16_t>(at + R + NOTE_AT),
-                        load_field<int16_t>(at + 2 * R + NOTE_AT),
-                        load_field<int16_t>(at + 3 * R + NOTE_AT)};
-        std::memcpy(columns.sizes + i, &n, sizeof n);
-        std::memcpy(columns.counts + i, &c, sizeof c);
-        std::memcpy(columns.notes + i, &note, sizeof note);
-    }
-    for (; i < count; ++i) {
-        const uint8_t* record = records + i * R;
-        columns.sizes[i] = load_field<int32_t>(record + ATTRIBUTES_SIZE_AT);
-        columns.counts[i] = load_field<int32_t>(record + count_at);
-        columns.notes[i] = load_field<int16_t>(record + NOTE_AT);
-    }
-}
-
-// The groups of a block added to the totals in one go, from its columns, with no branch for each
-// group: the totals only count, and of the checks only the first group that fails matters, so
-// the checks are made once on the block. A block that could fail one (a size other than the
-// first group's for np and c, a negative size of an undeleted group or a total beyond 31 bits
-// for p and u) is left to add group by group: false, the totals then unchanged. Only the count
-// that the chart plots is added (p and np: the defectives, c and u: the counts).
-bool add_block_at_once(AttributeTotals& totals, const BlockColumns& block, long count,
-                       int chart_type) {
-    if (totals.groups == 0) totals.n_first = block.sizes[0];
-    const int32_t n_first = totals.n_first;
-    int64_t sizes = 0, counts = 0;
-    int32_t kept = 0, kept_sizes_bits = 0, other_sizes_bits = 0;
-    for (long i = 0; i < count; ++i) {
-        const int32_t n = block.sizes[i], c = block.counts[i];
-        const int32_t undeleted = ~(block.notes[i] >> 31);  // all ones, or 0 if deleted
+    // Adds four groups, their sizes n, plotted counts c and note words (the note in the low
+    // 16 bits); n_first: the first group's size.
+    void add(Ints n, Ints c, Ints note_words, Ints n_first) {
+        const Ints undeleted = ~((note_words << 16) >> 31);  // all ones, or 0 if deleted
+        const Ints kept_n = n & undeleted, kept_c = c & undeleted;
         kept -= undeleted;
-        sizes += n & undeleted;
-        counts += c & undeleted;
-        kept_sizes_bits |= n & undeleted;
+        sizes_low += kept_n & 0xffff;
+        sizes_high += kept_n >> 16;
+        counts_low += kept_c & 0xffff;
+        counts_high += kept_c >> 16;
+        kept_sizes_bits |= kept_n;
         other_sizes_bits |= n ^ n_first;
     }
+};
+
+int64_t lanes_total(Ints v) { return int64_t(v[0]) + v[1] + v[2] + v[3]; }
+int64_t halves_total(Ints low, Ints high) { return lanes_total(high) * 65536 + lanes_total(low); }
+int32_t lanes_or(Ints v) { return v[0] | v[1] | v[2] | v[3]; }
+
+// The groups of a block added to the totals in one go, with no branch for each group, each
+// group's size and plotted count left in sizes and counts: the totals only count, and of the
+// checks only the first group that fails matters, so the checks are made once on the block. A
+// block that could fail one (a size other than the first group's for np and c, a negative size
+// of an undeleted group or a total beyond 31 bits for p and u) is left to add group by group:
+// false, the totals then unchanged. Only the count that the chart plots is added (p and np: the
+// defectives, c and u: the counts).
+bool add_block_at_once(AttributeTotals& totals, const uint8_t* records, long count,
+                       int chart_type, long count_at, int32_t* sizes, int32_t* counts) {
+    static_assert(ATTRIBUTE_GROUPS_PER_READ < (1 << 15));
+    constexpr long NOTE_AT = ATTRIBUTES_HEAD_AT + HEAD_NOTE_AT, R = ATTRIBUTES_SAMPLE_SIZE;
+    if (totals.groups == 0) totals.n_first = load_field<int32_t>(records + ATTRIBUTES_SIZE_AT);
+    const int32_t n_first = totals.n_first;
+    BlockSums sums;
+    auto field = [records](long i, long at) { return load_field<int32_t>(records + i * R + at); };
+    long i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Ints n{field(i, 0), field(i + 1, 0), field(i + 2, 0), field(i + 3, 0)};
+        const Ints c{field(i, count_at), field(i + 1, count_at), field(i + 2, count_at),
+                     field(i + 3, count_at)};
+        std::memcpy(sizes + i, &n, sizeof n);
+        std::memcpy(counts + i, &c, sizeof c);
+        sums.add(n, c, Ints{field(i, NOTE_AT), field(i + 1, NOTE_AT), field(i + 2, NOTE_AT),
+                            field(i + 3, NOTE_AT)}, Ints{} + n_first);
+    }
+    for (; i < count; ++i) {
+        sizes[i] = field(i, 0);
+        counts[i] = field(i, count_at);
+        // One group in the first lane, the others adding nothing.
+        sums.add(Ints{sizes[i]}, Ints{counts[i]}, Ints{field(i, NOTE_AT), -1, -1, -1},
+                 Ints{n_first});
+    }
+    const int64_t size_total = halves_total(sums.sizes_low, sums.sizes_high);
     // Without a negative size the totals of the sizes only grow, so the last is the largest.
     const bool may_fail = chart_type == CHART_NP || chart_type == CHART_C
-                              ? other_sizes_bits != 0 || sign_bit_set_32(n_first)
-                              : kept_sizes_bits < 0 || sign_bit_set_32(totals.sizes + sizes);
+                              ? lanes_or(sums.other_sizes_bits) != 0 || sign_bit_set_32(n_first)
+                              : lanes_or(sums.kept_sizes_bits) < 0 ||
+                                    sign_bit_set_32(totals.sizes + size_total);
     if (may_fail) return false;
     totals.groups += int(count);
-    totals.k = int16_t(totals.k + kept);
-    totals.sizes += sizes;
-    (chart_type == CHART_P || chart_type == CHART_NP ? totals.defectives : totals.counts) += counts;
+    totals.k = int16_t(totals.k + lanes_total(sums.kept));
+    totals.sizes += size_total;
+    (chart_type == CHART_P || chart_type == CHART_NP ? totals.defectives : totals.counts) +=
+        halves_total(sums.counts_low, sums.counts_high);
     return true;
 }
 
@@ -232,7 +239,6 @@ int count_groups(pc::DosFile* file, int chart_type, int first, int last, int sel
     const long block_size = std::clamp(long(last) - first + 1, 1L, ATTRIBUTE_GROUPS_PER_READ);
     const auto block =
         std::make_unique_for_overwrite<uint8_t[]>(std::size_t(block_size) * ATTRIBUTES_SAMPLE_SIZE);
-    const auto notes = std::make_unique_for_overwrite<int32_t[]>(std::size_t(block_size));
     std::unique_ptr<int32_t[]> own_columns;
     if (!sizes) {
         own_columns = std::make_unique_for_overwrite<int32_t[]>(2 * std::size_t(block_size));
@@ -248,9 +254,8 @@ int count_groups(pc::DosFile* file, int chart_type, int first, int last, int sel
                                  attributes_record_position(group), 1) != 0)
             return ERR_SPC_READ;
         const long at = own_columns ? 0 : group - first;
-        const BlockColumns columns{sizes + at, counts + at, notes.get()};
-        take_columns(block.get(), records, count_at, columns);
-        if (!add_block_at_once(totals, columns, records, chart_type)) {
+        if (!add_block_at_once(totals, block.get(), records, chart_type, count_at, sizes + at,
+                               counts + at)) {
             for (long i = 0; i < records; ++i) {
                 const GroupCounts counts_of =
                     record_counts(block.get() + i * ATTRIBUTES_SAMPLE_SIZE, selected_defect);
@@ -368,11 +373,11 @@ SizeLimits size_limits(const LimitSource& source, int32_t n) {
 // limit that is NaN is never passed. For one value (float) or four at once (Floats).
 template <typename F>
 F drawn_upper(F value, F exact_upper, F upper) {
-    return (value > exact_upper) | (value > upper) ? exact_upper : upper;
+    return ((value > exact_upper) | (value > upper)) ? exact_upper : upper;
 }
 template <typename F>
 F drawn_lower(F value, F exact_lower, F lower) {
-    return (value < exact_lower) | (value < lower) ? exact_lower : lower;
+    return ((value < exact_lower) | (value < lower)) ? exact_lower : lower;
 }
 
 // The point drawn at a p or u sample of these limits, stored field by field into out: a point
@@ -442,16 +447,14 @@ void put_drawn_limits(const LimitSource& source, PlottedValue plotted, LimitsOf&
 }
 
 // Four samples at a time: their sizes, counts, values and limits as vectors.
-using Unsigned = uint32_t __attribute__((vector_size(16)));
 using Floats = float __attribute__((vector_size(16)));
 using FloatPair = float __attribute__((vector_size(8)));
-using Bytes = uint8_t __attribute__((vector_size(16)));
-using FourBytes = uint8_t __attribute__((vector_size(4)));
-constexpr uint32_t FLOAT_EXACT = 1u << 24;
 
-bool floats_exactly(Ints a, Ints b) {
-    const Ints exact = ((Unsigned)a + FLOAT_EXACT <= 2 * FLOAT_EXACT) & ((Unsigned)b + FLOAT_EXACT <= 2 * FLOAT_EXACT);
-    return (exact[0] & exact[1] & exact[2] & exact[3]) != 0;
+// Whether every lane of a mask is set.
+bool all_lanes(Ints mask) {
+    uint64_t halves[2];
+    std::memcpy(halves, &mask, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 // per_unit of four samples. While the four counts and sizes are floats exactly (within 2^24 of
@@ -459,14 +462,21 @@ bool floats_exactly(Ints a, Ints b) {
 // single precision is their quotient rounded to double and then to single, since rounding
 // twice is harmless for a division when the wider format has at least twice the bits of the
 // narrower and two more (53 against 24).
-Floats per_unit(Ints count, Ints n) {
+[[gnu::noinline]] Floats per_unit_one_by_one(const int32_t* count, const int32_t* n) {
+    return Floats{per_unit(count[0], n[0]), per_unit(count[1], n[1]), per_unit(count[2], n[2]),
+                  per_unit(count[3], n[3])};
+}
+
+// per_unit of the four samples of the counts and sizes at count and n, given as vectors too.
+Floats per_unit(const int32_t* count_at, const int32_t* n_at, Ints count, Ints n) {
     const Ints has_units = n > 0;
-    if (!floats_exactly(n, count))
-        return Floats{per_unit(count[0], n[0]), per_unit(count[1], n[1]), per_unit(count[2], n[2]),
-                      per_unit(count[3], n[3])};
-    const Floats quotient = __builtin_convertvector(count, Floats) /
-                            __builtin_convertvector(has_units ? n : 1, Floats);
-    return has_units ? quotient : Floats{};
+    const Floats count_float = __builtin_convertvector(count, Floats);
+    const Floats n_float = __builtin_convertvector(has_units ? n : 1, Floats);
+    // A size of 0 or less divides nothing, so only those above 0 need be floats exactly.
+    constexpr int32_t FLOAT_EXACT = 1 << 24;
+    if (!all_lanes((count >= -FLOAT_EXACT) & (count <= FLOAT_EXACT) & (n <= FLOAT_EXACT)))
+        return per_unit_one_by_one(count_at, n_at);
+    return has_units ? count_float / n_float : Floats{};
 }
 
 void put_row(PlottedPoints& out, std::size_t i, const PlotLimits& p) {
@@ -487,22 +497,37 @@ struct Rows {
     float *value, *upper, *lower, *exact_upper, *exact_lower;
 };
 
-// The points of four p or u samples into rows i..i + 3: put_drawn_limits of each, the exact
-// limits of each size looked up one by one and the rest four at a time.
-void put_four_per_unit(const LimitSource& source, LimitsBySize& limits, Ints n, Ints count,
-                       std::size_t i, const Rows& out) {
+// The limits a p or u chart draws its points against but where their own are drawn, four at
+// a time: those of the average size, or (use_average_n off) their own.
+struct FourLimits {
+    explicit FourLimits(const LimitSource& source)
+        : use_average_n(source.use_average_n != 0), upper(Floats{} + source.upper),
+          lower(Floats{} + source.lower) {}
+    bool use_average_n;
+    Floats upper, lower;
+};
+
+// The points of four p or u samples, rows i..i + 3 of their sizes and counts, into those rows
+// but for has_point: put_drawn_limits of each, the exact limits of each size looked up one by
+// one and the rest four at a time.
+void put_four_per_unit(const FourLimits& drawn, LimitsBySize& limits, const int32_t* sizes,
+                       const int32_t* counts, std::size_t i, const Rows& out) {
     FloatPair exact[4];
-    for (int j = 0; j < 4; ++j) {
-        const SizeLimits own = n[j] > 0 ? limits(n[j]) : SizeLimits{0, 0};
+    for (std::size_t j = 0; j < 4; ++j) {
+        const int32_t n = sizes[i + j];
+        const SizeLimits own = n > 0 ? limits(n) : SizeLimits{0, 0};
         exact[j] = FloatPair{own.exact_upper, own.exact_lower};
     }
+    Ints n, count;
+    std::memcpy(&n, sizes + i, sizeof n);
+    std::memcpy(&count, counts + i, sizeof count);
     const Floats first_two = __builtin_shufflevector(exact[0], exact[1], 0, 1, 2, 3);
     const Floats last_two = __builtin_shufflevector(exact[2], exact[3], 0, 1, 2, 3);
     const Floats exact_upper = __builtin_shufflevector(first_two, last_two, 0, 2, 4, 6);
     const Floats exact_lower = __builtin_shufflevector(first_two, last_two, 1, 3, 5, 7);
-    const Floats value = per_unit(count, n);
-    const Floats upper = source.use_average_n ? Floats{} + source.upper : exact_upper;
-    const Floats lower = source.use_average_n ? Floats{} + source.lower : exact_lower;
+    const Floats value = per_unit(counts + i, sizes + i, count, n);
+    const Floats upper = drawn.use_average_n ? drawn.upper : exact_upper;
+    const Floats lower = drawn.use_average_n ? drawn.lower : exact_lower;
     // A sample without units has no point and every field 0.
     const Ints has_point = n > 0;
     store(out.value + i, value);
@@ -510,9 +535,6 @@ void put_four_per_unit(const LimitSource& source, LimitsBySize& limits, Ints n, 
     store(out.lower + i, (Floats)((Ints)drawn_lower(value, exact_lower, lower) & has_point));
     store(out.exact_upper + i, exact_upper);
     store(out.exact_lower + i, exact_lower);
-    const Bytes flags = (Bytes)(has_point & 1);
-    const FourBytes four = __builtin_shufflevector(flags, flags, 0, 4, 8, 12);
-    std::memcpy(out.has_point + i, &four, sizeof four);
 }
 
 // The points of samples 0..count - 1 of their sizes and plotted counts into rows 0..count - 1
@@ -524,12 +546,9 @@ void put_points(const LimitSource& source, const int32_t* sizes, const int32_t* 
                     out.lower.data(),     out.exact_upper.data(), out.exact_lower.data()};
     std::size_t i = 0;
     if (source.chart_type == CHART_P || source.chart_type == CHART_U) {
-        for (; i + 4 <= count; i += 4) {
-            Ints n, c;
-            std::memcpy(&n, sizes + i, sizeof n);
-            std::memcpy(&c, counts + i, sizeof c);
-            put_four_per_unit(source, limits, n, c, i, rows);
-        }
+        const FourLimits drawn(source);
+        for (; i + 4 <= count; i += 4) put_four_per_unit(drawn, limits, sizes, counts, i, rows);
+        for (std::size_t k = 0; k < i; ++k) rows.has_point[k] = sizes[k] > 0;
     }
     for (; i < count; ++i) {
         PlotLimits p;
