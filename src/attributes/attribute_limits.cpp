@@ -457,17 +457,17 @@ bool all_lanes(Ints mask) {
     return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
-// per_unit of four samples. While the four counts and sizes are floats exactly (within 2^24 of
-// 0) the quotients are taken in single precision: a quotient of two floats rounded once to
-// single precision is their quotient rounded to double and then to single, since rounding
-// twice is harmless for a division when the wider format has at least twice the bits of the
-// narrower and two more (53 against 24).
 [[gnu::noinline]] Floats per_unit_one_by_one(const int32_t* count, const int32_t* n) {
     return Floats{per_unit(count[0], n[0]), per_unit(count[1], n[1]), per_unit(count[2], n[2]),
                   per_unit(count[3], n[3])};
 }
 
-// per_unit of the four samples of the counts and sizes at count and n, given as vectors too.
+// per_unit of the four samples of the counts and sizes at count_at and n_at, given as vectors
+// too. While the four counts and sizes are floats exactly (within 2^24 of 0) the quotients are
+// taken in single precision: a quotient of two floats rounded once to single precision is their
+// quotient rounded to double and then to single, since rounding twice is harmless for a
+// division when the wider format has at least twice the bits of the narrower and two more (53
+// against 24).
 Floats per_unit(const int32_t* count_at, const int32_t* n_at, Ints count, Ints n) {
     const Ints has_units = n > 0;
     const Floats count_float = __builtin_convertvector(count, Floats);
@@ -510,6 +510,7 @@ struct FourLimits {
 // The points of four p or u samples, rows i..i + 3 of their sizes and counts, into those rows
 // but for has_point: put_drawn_limits of each, the exact limits of each size looked up one by
 // one and the rest four at a time.
+template <bool USE_AVERAGE_N>
 void put_four_per_unit(const FourLimits& drawn, LimitsBySize& limits, const int32_t* sizes,
                        const int32_t* counts, std::size_t i, const Rows& out) {
     FloatPair exact[4];
@@ -526,8 +527,8 @@ void put_four_per_unit(const FourLimits& drawn, LimitsBySize& limits, const int3
     const Floats exact_upper = __builtin_shufflevector(first_two, last_two, 0, 2, 4, 6);
     const Floats exact_lower = __builtin_shufflevector(first_two, last_two, 1, 3, 5, 7);
     const Floats value = per_unit(counts + i, sizes + i, count, n);
-    const Floats upper = drawn.use_average_n ? drawn.upper : exact_upper;
-    const Floats lower = drawn.use_average_n ? drawn.lower : exact_lower;
+    const Floats upper = USE_AVERAGE_N ? drawn.upper : exact_upper;
+    const Floats lower = USE_AVERAGE_N ? drawn.lower : exact_lower;
     // A sample without units has no point and every field 0.
     const Ints has_point = n > 0;
     store(out.value + i, value);
@@ -547,7 +548,10 @@ void put_points(const LimitSource& source, const int32_t* sizes, const int32_t* 
     std::size_t i = 0;
     if (source.chart_type == CHART_P || source.chart_type == CHART_U) {
         const FourLimits drawn(source);
-        for (; i + 4 <= count; i += 4) put_four_per_unit(drawn, limits, sizes, counts, i, rows);
+        if (drawn.use_average_n)
+            for (; i + 4 <= count; i += 4) put_four_per_unit<true>(drawn, limits, sizes, counts, i, rows);
+        else
+            for (; i + 4 <= count; i += 4) put_four_per_unit<false>(drawn, limits, sizes, counts, i, rows);
         for (std::size_t k = 0; k < i; ++k) rows.has_point[k] = sizes[k] > 0;
     }
     for (; i < count; ++i) {
