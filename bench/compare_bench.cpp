@@ -163,24 +163,51 @@ void BM_CompareProcessStudy(benchmark::State& state) {
 BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
 
 // The total of a column of drawn limits, a checksum set beside numpy's (which adds pairwise):
-// sixteen running totals, taken two at a time, so that the additions do not wait one on another.
-double column_sum(const std::vector<float>& column) {
-    constexpr std::size_t PAIRS = 8;
-    std::size_t i = 0;
-    double total = 0;
+// sixteen running totals, so that the additions do not wait one on another, taken four at a
+// time with AVX where the machine has it and two at a time otherwise.
 #ifdef __SSE2__
+__attribute__((target("avx"))) double column_sum_avx(const float* column, std::size_t count,
+                                                    std::size_t& done) {
+    constexpr std::size_t WAYS = 4;
+    __m256d sums[WAYS];
+    for (__m256d& s : sums) s = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 * WAYS <= count; i += 4 * WAYS)
+        for (std::size_t j = 0; j < WAYS; ++j)
+            sums[j] = _mm256_add_pd(sums[j], _mm256_cvtps_pd(_mm_loadu_ps(column + i + 4 * j)));
+    for (std::size_t j = 1; j < WAYS; ++j) sums[0] = _mm256_add_pd(sums[0], sums[j]);
+    double four[4];
+    _mm256_storeu_pd(four, sums[0]);
+    done = i;
+    return (four[0] + four[1]) + (four[2] + four[3]);
+}
+
+double column_sum_sse2(const float* column, std::size_t count, std::size_t& done) {
+    constexpr std::size_t PAIRS = 8;
     __m128d sums[PAIRS];
     for (__m128d& s : sums) s = _mm_setzero_pd();
-    for (; i + 2 * PAIRS <= column.size(); i += 2 * PAIRS)
+    std::size_t i = 0;
+    for (; i + 2 * PAIRS <= count; i += 2 * PAIRS)
         for (std::size_t j = 0; j < PAIRS; j += 2) {
-            const __m128 four = _mm_loadu_ps(column.data() + i + 2 * j);
+            const __m128 four = _mm_loadu_ps(column + i + 2 * j);
             sums[j] = _mm_add_pd(sums[j], _mm_cvtps_pd(four));
             sums[j + 1] = _mm_add_pd(sums[j + 1], _mm_cvtps_pd(_mm_movehl_ps(four, four)));
         }
     for (std::size_t j = 1; j < PAIRS; ++j) sums[0] = _mm_add_pd(sums[0], sums[j]);
     double pair[2];
     _mm_storeu_pd(pair, sums[0]);
-    total = pair[0] + pair[1];
+    done = i;
+    return pair[0] + pair[1];
+}
+#endif
+
+double column_sum(const std::vector<float>& column) {
+    std::size_t i = 0;
+    double total = 0;
+#ifdef __SSE2__
+    static const bool avx = __builtin_cpu_supports("avx");
+    total = avx ? column_sum_avx(column.data(), column.size(), i)
+                : column_sum_sse2(column.data(), column.size(), i);
 #endif
     for (; i < column.size(); ++i) total += column[i];
     return total;

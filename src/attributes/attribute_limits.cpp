@@ -120,10 +120,6 @@ void exact_limits(double centre, double unit_variance, int32_t n, PlotLimits& ou
     out.exact_lower = lower_limit(centre, t);
 }
 
-// How many records the attributes passes read at a time: half the variables passes' block, so
-// that the block and what a chart's pass keeps of each group (8 bytes) stay within the free heap
-// the C library keeps between passes rather than being given back and faulted in again.
-constexpr long ATTRIBUTE_GROUPS_PER_READ = GROUPS_PER_READ / 2;
 
 // The count a chart plots of a group: its defectives (p, np) or its selected defect's (c, u).
 int32_t plotted_count(int chart_type, const GroupCounts& group) {

@@ -13,6 +13,12 @@
 
 namespace pc { struct DosFile; }
 
+// How many records the attributes passes read at a time (278 KB): each read is a call into the
+// system, which costs as much as adding up a few hundred groups, so a file of 6553 groups takes
+// two. After the first pass the C library keeps a block of this size in its heap (its threshold
+// for giving a large block pages of its own rises to it), so later passes do not fault it in.
+constexpr long ATTRIBUTE_GROUPS_PER_READ = 4096;
+
 // The running totals of one averages pass, fed one group at a time in file order.
 struct AttributeTotals {
     int64_t defectives = 0;  // D: defectives of the undeleted samples

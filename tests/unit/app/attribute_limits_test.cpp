@@ -501,7 +501,7 @@ TEST_F(AttributeAveragesFile, ShowsTheMessageThatRefusesTheRange) {
 // and end beside the reads' boundaries.
 class AttributeChartPass : public test::DataFileTest {
 public:
-    static constexpr int GROUPS = 2 * GROUPS_PER_READ + 5;
+    static constexpr int GROUPS = 2 * ATTRIBUTE_GROUPS_PER_READ + 5;
 
     static AttributesSample group(int k, bool constant_size) {
         int32_t size = constant_size ? 40 : 20 + (k * 7) % 40;
@@ -615,12 +615,12 @@ public:
 };
 
 TEST_F(AttributeChartPass, LeavesTheHeaderAndPointsOfTheRecordsReadWhole) {
-    constexpr int B = GROUPS_PER_READ / 2, G = GROUPS;
+    constexpr int B = ATTRIBUTE_GROUPS_PER_READ, G = GROUPS;
     for (bool constant_size : {false, true}) {
         SCOPED_TRACE(constant_size ? "constant size" : "variable size");
         write_groups(constant_size);
         expect_charts({{1, G}, {1, B}, {B, B + 1}, {B + 1, 2 * B}, {2 * B - 1, 2 * B + 1},
-                       {4 * B - 1, G}, {3, G - 2}, {G, G}},
+                       {2 * B, G}, {3, G - 2}, {G, G}},
                       &AttributeChartPass::from_records, true);
     }
 }
@@ -630,7 +630,7 @@ TEST_F(AttributeChartPass, LeavesTheHeaderAndPointsOfTheRecordsReadWhole) {
 // it (within a block or across two), past it at a block's last group, a size below 0 (deleted
 // or not), a size that differs on an np or c chart only in the second block.
 TEST_F(AttributeChartPass, EndsAtTheGroupThatFailsACheckAsGroupByGroup) {
-    constexpr int B = GROUPS_PER_READ / 2;
+    constexpr int B = ATTRIBUTE_GROUPS_PER_READ;
     constexpr int32_t BIG = 1500000000;
     struct Group {
         int k;
