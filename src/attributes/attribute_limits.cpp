@@ -158,7 +158,7 @@ struct BlockSums {
 
     // Adds four groups, their sizes n, plotted counts c and note words (the note in the low
     // 16 bits); n_first: the first group's size.
-    void add(Ints n, Ints c, Ints note_words, Ints n_first) {
+    [[gnu::always_inline]] void add(Ints n, Ints c, Ints note_words, Ints n_first) {
         const Ints undeleted = ~((note_words << 16) >> 31);  // all ones, or 0 if deleted
         const Ints kept_n = n & undeleted, kept_c = c & undeleted;
         kept -= undeleted;
@@ -182,8 +182,9 @@ int32_t lanes_or(Ints v) { return v[0] | v[1] | v[2] | v[3]; }
 // of an undeleted group or a total beyond 31 bits for p and u) is left to add group by group:
 // false, the totals then unchanged. Only the count that the chart plots is added (p and np: the
 // defectives, c and u: the counts).
-bool add_block_at_once(AttributeTotals& totals, const uint8_t* records, long count,
-                       int chart_type, long count_at, int32_t* sizes, int32_t* counts) {
+[[gnu::always_inline]] inline bool add_block_of(AttributeTotals& totals, const uint8_t* records,
+                                               long count, int chart_type, long count_at,
+                                               int32_t* sizes, int32_t* counts) {
     static_assert(ATTRIBUTE_GROUPS_PER_READ < (1 << 15));
     constexpr long NOTE_AT = ATTRIBUTES_HEAD_AT + HEAD_NOTE_AT, R = ATTRIBUTES_SAMPLE_SIZE;
     if (totals.groups == 0) totals.n_first = load_field<int32_t>(records + ATTRIBUTES_SIZE_AT);
@@ -220,6 +221,38 @@ bool add_block_at_once(AttributeTotals& totals, const uint8_t* records, long cou
     (chart_type == CHART_P || chart_type == CHART_NP ? totals.defectives : totals.counts) +=
         halves_total(sums.counts_low, sums.counts_high);
     return true;
+}
+
+#if defined(__x86_64__)
+// Whether the machine has AVX2, for the passes' loops compiled for it as well: the same vector
+// arithmetic in fewer instructions (three operands, blends, inserts of single lanes).
+bool machine_has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// add_block_of compiled for any machine of the architecture, and for one with AVX2.
+bool add_block_anywhere(AttributeTotals& totals, const uint8_t* records, long count,
+                        int chart_type, long count_at, int32_t* sizes, int32_t* counts) {
+    return add_block_of(totals, records, count, chart_type, count_at, sizes, counts);
+}
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool add_block_avx2(AttributeTotals& totals,
+                                                    const uint8_t* records, long count,
+                                                    int chart_type, long count_at,
+                                                    int32_t* sizes, int32_t* counts) {
+    return add_block_of(totals, records, count, chart_type, count_at, sizes, counts);
+}
+#endif
+
+bool add_block_at_once(AttributeTotals& totals, const uint8_t* records, long count,
+                       int chart_type, long count_at, int32_t* sizes, int32_t* counts) {
+#if defined(__x86_64__)
+    if (machine_has_avx2())
+        return add_block_avx2(totals, records, count, chart_type, count_at, sizes, counts);
+#endif
+    return add_block_anywhere(totals, records, count, chart_type, count_at, sizes, counts);
 }
 
 // Groups first..last (1-based) of an open attributes file added to the totals, the records read
@@ -430,6 +463,10 @@ PlottedValue plotted_value(int chart_type, int32_t n, int32_t count) {
     return {n, static_cast<float>(count)};
 }
 
+PlottedValue plotted_value(int chart_type, const GroupCounts& group) {
+    return plotted_value(chart_type, group.size, plotted_count(chart_type, group));
+}
+
 // The value and limits drawn at a sample into out, the limits of its size from limits_of(n).
 template <typename LimitsOf>
 void put_drawn_limits(const LimitSource& source, PlottedValue plotted, LimitsOf&& limits_of,
@@ -464,7 +501,8 @@ bool all_lanes(Ints mask) {
 // quotient rounded to double and then to single, since rounding twice is harmless for a
 // division when the wider format has at least twice the bits of the narrower and two more (53
 // against 24).
-Floats per_unit(const int32_t* count_at, const int32_t* n_at, Ints count, Ints n) {
+[[gnu::always_inline]] inline Floats per_unit(const int32_t* count_at, const int32_t* n_at,
+                                              Ints count, Ints n) {
     const Ints has_units = n > 0;
     const Floats count_float = __builtin_convertvector(count, Floats);
     const Floats n_float = __builtin_convertvector(has_units ? n : 1, Floats);
@@ -507,8 +545,10 @@ struct FourLimits {
 // but for has_point: put_drawn_limits of each, the exact limits of each size looked up one by
 // one and the rest four at a time.
 template <bool USE_AVERAGE_N>
-void put_four_per_unit(const FourLimits& drawn, LimitsBySize& limits, const int32_t* sizes,
-                       const int32_t* counts, std::size_t i, const Rows& out) {
+[[gnu::always_inline]] inline void put_four_per_unit(const FourLimits& drawn,
+                                                     LimitsBySize& limits, const int32_t* sizes,
+                                                     const int32_t* counts, std::size_t i,
+                                                     const Rows& out) {
     FloatPair exact[4];
     for (std::size_t j = 0; j < 4; ++j) {
         const int32_t n = sizes[i + j];
@@ -536,8 +576,9 @@ void put_four_per_unit(const FourLimits& drawn, LimitsBySize& limits, const int3
 
 // The points of samples 0..count - 1 of their sizes and plotted counts into rows 0..count - 1
 // of out: put_drawn_limits of each, p and u samples four at a time.
-void put_points(const LimitSource& source, const int32_t* sizes, const int32_t* counts,
-                std::size_t count, PlottedPoints& out) {
+[[gnu::always_inline]] inline void put_points_of(const LimitSource& source, const int32_t* sizes,
+                                                 const int32_t* counts, std::size_t count,
+                                                 PlottedPoints& out) {
     LimitsBySize limits(source);
     const Rows rows{out.has_point.data(), out.value.data(),       out.upper.data(),
                     out.lower.data(),     out.exact_upper.data(), out.exact_lower.data()};
@@ -545,9 +586,11 @@ void put_points(const LimitSource& source, const int32_t* sizes, const int32_t* 
     if (source.chart_type == CHART_P || source.chart_type == CHART_U) {
         const FourLimits drawn(source);
         if (drawn.use_average_n)
-            for (; i + 4 <= count; i += 4) put_four_per_unit<true>(drawn, limits, sizes, counts, i, rows);
+            for (; i + 4 <= count; i += 4)
+                put_four_per_unit<true>(drawn, limits, sizes, counts, i, rows);
         else
-            for (; i + 4 <= count; i += 4) put_four_per_unit<false>(drawn, limits, sizes, counts, i, rows);
+            for (; i + 4 <= count; i += 4)
+                put_four_per_unit<false>(drawn, limits, sizes, counts, i, rows);
         for (std::size_t k = 0; k < i; ++k) rows.has_point[k] = sizes[k] > 0;
     }
     for (; i < count; ++i) {
@@ -557,15 +600,35 @@ void put_points(const LimitSource& source, const int32_t* sizes, const int32_t* 
     }
 }
 
+// put_points_of compiled for any machine of the architecture, and for one with AVX2.
+void put_points_anywhere(const LimitSource& source, const int32_t* sizes, const int32_t* counts,
+                         std::size_t count, PlottedPoints& out) {
+    put_points_of(source, sizes, counts, count, out);
+}
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void put_points_avx2(const LimitSource& source,
+                                                     const int32_t* sizes, const int32_t* counts,
+                                                     std::size_t count, PlottedPoints& out) {
+    put_points_of(source, sizes, counts, count, out);
+}
+#endif
+
+void put_points(const LimitSource& source, const int32_t* sizes, const int32_t* counts,
+                std::size_t count, PlottedPoints& out) {
+#if defined(__x86_64__)
+    if (machine_has_avx2()) return put_points_avx2(source, sizes, counts, count, out);
+#endif
+    put_points_anywhere(source, sizes, counts, count, out);
+}
+
 }  // namespace
 
 PlotLimits select_plot_limits(const AttributesHeader& header, int chart_type,
                               int selected_defect, int use_average_n,
                               const AttributesSample& sample) {
     const LimitSource source = limit_source(header, chart_type, selected_defect, use_average_n);
-    const GroupCounts counts = sample_counts(sample, selected_defect);
     PlotLimits out;
-    put_drawn_limits(source, plotted_value(chart_type, counts.size, plotted_count(chart_type, counts)),
+    put_drawn_limits(source, plotted_value(chart_type, sample_counts(sample, selected_defect)),
                      [&source](int32_t n) { return size_limits(source, n); }, out);
     return out;
 }
@@ -575,11 +638,9 @@ void select_all_plot_limits(const AttributesHeader& header, int chart_type, int 
                             PlotLimits* out) {
     const LimitSource source = limit_source(header, chart_type, selected_defect, use_average_n);
     LimitsBySize limits(source);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const GroupCounts counts = sample_counts(samples[i], selected_defect);
-        put_drawn_limits(source, plotted_value(chart_type, counts.size, plotted_count(chart_type, counts)),
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        put_drawn_limits(source, plotted_value(chart_type, sample_counts(samples[i], selected_defect)),
                          limits, out[i]);
-    }
 }
 
 int compute_attribute_chart(pc::DosFile* file, AttributesHeader& header, int chart_type,
