@@ -120,7 +120,6 @@ void exact_limits(double centre, double unit_variance, int32_t n, PlotLimits& ou
     out.exact_lower = lower_limit(centre, t);
 }
 
-
 // The count a chart plots of a group: its defectives (p, np) or its selected defect's (c, u).
 int32_t plotted_count(int chart_type, const GroupCounts& group) {
     return chart_type == CHART_P || chart_type == CHART_NP ? group.defectives : group.count;
