@@ -395,16 +395,21 @@ SizeLimits size_limits(const LimitSource& source, int32_t n) {
     return {exact.exact_upper, exact.exact_lower};
 }
 
+// The points of a pass are also taken eight at a time in code compiled for AVX2, by helpers that
+// are always inlined there, so no call passes eight lanes between code with and without AVX
+// (which the compilers warn of wherever a function takes or gives them, inlined or not).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // The limits drawn at a p or u value, given its own (exact) limits and those it is drawn against
 // otherwise (of the average size, or its own without use_average_n): a value beyond either is
 // drawn against its own, so that it is shown inside or outside exactly as its size makes it. A
 // limit that is NaN is never passed. For one value (float) or four at once (Floats).
 template <typename F>
-F drawn_upper(F value, F exact_upper, F upper) {
+[[gnu::always_inline]] inline F drawn_upper(F value, F exact_upper, F upper) {
     return ((value > exact_upper) | (value > upper)) ? exact_upper : upper;
 }
 template <typename F>
-F drawn_lower(F value, F exact_lower, F lower) {
+[[gnu::always_inline]] inline F drawn_lower(F value, F exact_lower, F lower) {
     return ((value < exact_lower) | (value < lower)) ? exact_lower : lower;
 }
 
@@ -478,38 +483,56 @@ void put_drawn_limits(const LimitSource& source, PlottedValue plotted, LimitsOf&
         put_limits_at(source, limits_of(plotted.size), plotted.value, out);
 }
 
-// Four samples at a time: their sizes, counts, values and limits as vectors.
+// Four or eight samples at a time (W lanes): their sizes, counts, values and limits as vectors.
 using Floats = float __attribute__((vector_size(16)));
 using FloatPair = float __attribute__((vector_size(8)));
+template <int W> struct Lanes;
+template <> struct Lanes<4> {
+    using I = Ints;
+    using F = Floats;
+};
+template <> struct Lanes<8> {
+    using I = int32_t __attribute__((vector_size(32)));
+    using F = float __attribute__((vector_size(32)));
+};
 
 // Whether every lane of a mask is set.
-bool all_lanes(Ints mask) {
-    uint64_t halves[2];
+template <typename I>
+[[gnu::always_inline]] inline bool all_lanes(I mask) {
+    uint64_t halves[sizeof mask / 8];
     std::memcpy(halves, &mask, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t(0);
+    uint64_t all = ~uint64_t(0);
+    for (uint64_t h : halves) all &= h;
+    return all == ~uint64_t(0);
 }
 
-[[gnu::noinline]] Floats per_unit_one_by_one(const int32_t* count, const int32_t* n) {
-    return Floats{per_unit(count[0], n[0]), per_unit(count[1], n[1]), per_unit(count[2], n[2]),
-                  per_unit(count[3], n[3])};
+// per_unit of each of samples 0..lanes - 1 of the counts and sizes into out.
+[[gnu::noinline]] void per_unit_one_by_one(const int32_t* count, const int32_t* n, int lanes,
+                                           float* out) {
+    for (int j = 0; j < lanes; ++j) out[j] = per_unit(count[j], n[j]);
 }
 
-// per_unit of the four samples of the counts and sizes at count_at and n_at, given as vectors
-// too. While the four counts and sizes are floats exactly (within 2^24 of 0) the quotients are
-// taken in single precision: a quotient of two floats rounded once to single precision is their
-// quotient rounded to double and then to single, since rounding twice is harmless for a
-// division when the wider format has at least twice the bits of the narrower and two more (53
-// against 24).
-[[gnu::always_inline]] inline Floats per_unit(const int32_t* count_at, const int32_t* n_at,
-                                              Ints count, Ints n) {
-    const Ints has_units = n > 0;
-    const Floats count_float = __builtin_convertvector(count, Floats);
-    const Floats n_float = __builtin_convertvector(has_units ? n : 1, Floats);
+// per_unit of the W samples of the counts and sizes at count_at and n_at, given as vectors too.
+// While the counts and sizes are floats exactly (within 2^24 of 0) the quotients are taken in
+// single precision: a quotient of two floats rounded once to single precision is their quotient
+// rounded to double and then to single, since rounding twice is harmless for a division when
+// the wider format has at least twice the bits of the narrower and two more (53 against 24).
+template <int W, typename I = typename Lanes<W>::I, typename F = typename Lanes<W>::F>
+[[gnu::always_inline]] inline F per_unit(const int32_t* count_at, const int32_t* n_at, I count,
+                                         I n) {
+    const I has_units = n > 0;
+    const F count_float = __builtin_convertvector(count, F);
+    const F n_float = __builtin_convertvector(has_units ? n : 1, F);
     // A size of 0 or less divides nothing, so only those above 0 need be floats exactly.
     constexpr int32_t FLOAT_EXACT = 1 << 24;
-    if (!all_lanes((count >= -FLOAT_EXACT) & (count <= FLOAT_EXACT) & (n <= FLOAT_EXACT)))
-        return per_unit_one_by_one(count_at, n_at);
-    return has_units ? count_float / n_float : Floats{};
+    if (!all_lanes((count >= -FLOAT_EXACT) & (count <= FLOAT_EXACT) & (n <= FLOAT_EXACT))) {
+        float each[W];
+        per_unit_one_by_one(count_at, n_at, W, each);
+        F value;
+        std::memcpy(&value, each, sizeof value);
+        return value;
+    }
+    return has_units ? count_float / n_float : F{};
 }
 
 void put_row(PlottedPoints& out, std::size_t i, const PlotLimits& p) {
@@ -521,7 +544,8 @@ void put_row(PlottedPoints& out, std::size_t i, const PlotLimits& p) {
     out.exact_lower[i] = p.exact_lower;
 }
 
-void store(float* at, Floats v) { std::memcpy(at, &v, sizeof v); }
+template <typename F>
+[[gnu::always_inline]] inline void store(float* at, F v) { std::memcpy(at, &v, sizeof v); }
 
 // Where the rows of a PlottedPoints are written, held apart from it so that each store does not
 // have to read its column's place again.
@@ -530,51 +554,74 @@ struct Rows {
     float *value, *upper, *lower, *exact_upper, *exact_lower;
 };
 
-// The limits a p or u chart draws its points against but where their own are drawn, four at
-// a time: those of the average size, or (use_average_n off) their own.
-struct FourLimits {
-    explicit FourLimits(const LimitSource& source)
-        : use_average_n(source.use_average_n != 0), upper(Floats{} + source.upper),
-          lower(Floats{} + source.lower) {}
+// The limits a p or u chart draws its points against but where their own are drawn, W at a
+// time: those of the average size, or (use_average_n off) their own.
+template <int W, typename F = typename Lanes<W>::F>
+struct DrawnLimits {
     bool use_average_n;
+    F upper, lower;
+};
+
+template <int W, typename F = typename Lanes<W>::F>
+[[gnu::always_inline]] inline DrawnLimits<W> drawn_limits(const LimitSource& source) {
+    return {source.use_average_n != 0, F{} + source.upper, F{} + source.lower};
+}
+
+// The exact limits of the four samples of the sizes at n, looked up one by one (0 for a size
+// of 0 or less).
+struct FourExact {
     Floats upper, lower;
 };
 
-// The points of four p or u samples, rows i..i + 3 of their sizes and counts, into those rows
-// but for has_point: put_drawn_limits of each, the exact limits of each size looked up one by
-// one and the rest four at a time.
-template <bool USE_AVERAGE_N>
-[[gnu::always_inline]] inline void put_four_per_unit(const FourLimits& drawn,
-                                                     LimitsBySize& limits, const int32_t* sizes,
-                                                     const int32_t* counts, std::size_t i,
-                                                     const Rows& out) {
+[[gnu::always_inline]] inline FourExact four_exact(LimitsBySize& limits, const int32_t* n) {
     FloatPair exact[4];
     for (std::size_t j = 0; j < 4; ++j) {
-        const int32_t n = sizes[i + j];
-        const SizeLimits own = n > 0 ? limits(n) : SizeLimits{0, 0};
+        const SizeLimits own = n[j] > 0 ? limits(n[j]) : SizeLimits{0, 0};
         exact[j] = FloatPair{own.exact_upper, own.exact_lower};
     }
-    Ints n, count;
-    std::memcpy(&n, sizes + i, sizeof n);
-    std::memcpy(&count, counts + i, sizeof count);
     const Floats first_two = __builtin_shufflevector(exact[0], exact[1], 0, 1, 2, 3);
     const Floats last_two = __builtin_shufflevector(exact[2], exact[3], 0, 1, 2, 3);
-    const Floats exact_upper = __builtin_shufflevector(first_two, last_two, 0, 2, 4, 6);
-    const Floats exact_lower = __builtin_shufflevector(first_two, last_two, 1, 3, 5, 7);
-    const Floats value = per_unit(counts + i, sizes + i, count, n);
-    const Floats upper = USE_AVERAGE_N ? drawn.upper : exact_upper;
-    const Floats lower = USE_AVERAGE_N ? drawn.lower : exact_lower;
+    return {__builtin_shufflevector(first_two, last_two, 0, 2, 4, 6),
+            __builtin_shufflevector(first_two, last_two, 1, 3, 5, 7)};
+}
+
+// The points of W p or u samples, rows i..i + W - 1 of their sizes and counts, into those rows
+// but for has_point: put_drawn_limits of each, the exact limits of each size looked up one by
+// one and the rest W at a time.
+template <int W, bool USE_AVERAGE_N, typename I = typename Lanes<W>::I,
+          typename F = typename Lanes<W>::F>
+[[gnu::always_inline]] inline void put_lanes_per_unit(const DrawnLimits<W>& drawn,
+                                                      LimitsBySize& limits, const int32_t* sizes,
+                                                      const int32_t* counts, std::size_t i,
+                                                      const Rows& out) {
+    F exact_upper, exact_lower;
+    const FourExact first = four_exact(limits, sizes + i);
+    if constexpr (W == 4) {
+        exact_upper = first.upper;
+        exact_lower = first.lower;
+    } else {
+        const FourExact last = four_exact(limits, sizes + i + 4);
+        exact_upper = __builtin_shufflevector(first.upper, last.upper, 0, 1, 2, 3, 4, 5, 6, 7);
+        exact_lower = __builtin_shufflevector(first.lower, last.lower, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    I n, count;
+    std::memcpy(&n, sizes + i, sizeof n);
+    std::memcpy(&count, counts + i, sizeof count);
+    const F value = per_unit<W>(counts + i, sizes + i, count, n);
+    const F upper = USE_AVERAGE_N ? drawn.upper : exact_upper;
+    const F lower = USE_AVERAGE_N ? drawn.lower : exact_lower;
     // A sample without units has no point and every field 0.
-    const Ints has_point = n > 0;
+    const I has_point = n > 0;
     store(out.value + i, value);
-    store(out.upper + i, (Floats)((Ints)drawn_upper(value, exact_upper, upper) & has_point));
-    store(out.lower + i, (Floats)((Ints)drawn_lower(value, exact_lower, lower) & has_point));
+    store(out.upper + i, (F)((I)drawn_upper(value, exact_upper, upper) & has_point));
+    store(out.lower + i, (F)((I)drawn_lower(value, exact_lower, lower) & has_point));
     store(out.exact_upper + i, exact_upper);
     store(out.exact_lower + i, exact_lower);
 }
 
 // The points of samples 0..count - 1 of their sizes and plotted counts into rows 0..count - 1
-// of out: put_drawn_limits of each, p and u samples four at a time.
+// of out: put_drawn_limits of each, p and u samples W at a time.
+template <int W>
 [[gnu::always_inline]] inline void put_points_of(const LimitSource& source, const int32_t* sizes,
                                                  const int32_t* counts, std::size_t count,
                                                  PlottedPoints& out) {
@@ -583,13 +630,13 @@ template <bool USE_AVERAGE_N>
                     out.lower.data(),     out.exact_upper.data(), out.exact_lower.data()};
     std::size_t i = 0;
     if (source.chart_type == CHART_P || source.chart_type == CHART_U) {
-        const FourLimits drawn(source);
+        const DrawnLimits<W> drawn = drawn_limits<W>(source);
         if (drawn.use_average_n)
-            for (; i + 4 <= count; i += 4)
-                put_four_per_unit<true>(drawn, limits, sizes, counts, i, rows);
+            for (; i + W <= count; i += W)
+                put_lanes_per_unit<W, true>(drawn, limits, sizes, counts, i, rows);
         else
-            for (; i + 4 <= count; i += 4)
-                put_four_per_unit<false>(drawn, limits, sizes, counts, i, rows);
+            for (; i + W <= count; i += W)
+                put_lanes_per_unit<W, false>(drawn, limits, sizes, counts, i, rows);
         for (std::size_t k = 0; k < i; ++k) rows.has_point[k] = sizes[k] > 0;
     }
     for (; i < count; ++i) {
@@ -599,16 +646,17 @@ template <bool USE_AVERAGE_N>
     }
 }
 
-// put_points_of compiled for any machine of the architecture, and for one with AVX2.
+// put_points_of compiled for any machine of the architecture, four samples at a time, and for
+// one with AVX2, eight at a time.
 void put_points_anywhere(const LimitSource& source, const int32_t* sizes, const int32_t* counts,
                          std::size_t count, PlottedPoints& out) {
-    put_points_of(source, sizes, counts, count, out);
+    put_points_of<4>(source, sizes, counts, count, out);
 }
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void put_points_avx2(const LimitSource& source,
                                                      const int32_t* sizes, const int32_t* counts,
                                                      std::size_t count, PlottedPoints& out) {
-    put_points_of(source, sizes, counts, count, out);
+    put_points_of<8>(source, sizes, counts, count, out);
 }
 #endif
 
