@@ -397,7 +397,8 @@ SizeLimits size_limits(const LimitSource& source, int32_t n) {
 
 // The points of a pass are also taken eight at a time in code compiled for AVX2, by helpers that
 // are always inlined there, so no call passes eight lanes between code with and without AVX
-// (which the compilers warn of wherever a function takes or gives them, inlined or not).
+// (which the compilers warn of wherever a function takes or gives them, inlined or not; off to
+// the end of the file, where GCC instantiates the templates).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 // The limits drawn at a p or u value, given its own (exact) limits and those it is drawn against
