@@ -7,10 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <filesystem>
 #include <fstream>
@@ -158,18 +162,55 @@ void BM_CompareProcessStudy(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareProcessStudy)->Unit(benchmark::kMicrosecond);
 
-// The totals of the drawn limits in sample order, out of line and stored once at the end: in
-// the loop of the benchmark, whose totals have their address taken, they went through memory
-// at every sample.
-[[gnu::noinline]] void drawn_sums(const std::vector<PlotLimits>& drawn, double* upper_sum,
-                                  double* lower_sum) {
-    double upper = 0, lower = 0;
-    for (const PlotLimits& p : drawn) {
-        upper += p.upper;
-        lower += p.lower;
-    }
-    *upper_sum = upper;
-    *lower_sum = lower;
+// The total of a column of drawn limits, a checksum set beside numpy's (which adds pairwise):
+// sixteen running totals, so that the additions do not wait one on another, taken four at a
+// time with AVX where the machine has it and two at a time otherwise.
+#ifdef __SSE2__
+__attribute__((target("avx"))) double column_sum_avx(const float* column, std::size_t count,
+                                                    std::size_t& done) {
+    constexpr std::size_t WAYS = 4;
+    __m256d sums[WAYS];
+    for (__m256d& s : sums) s = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 * WAYS <= count; i += 4 * WAYS)
+        for (std::size_t j = 0; j < WAYS; ++j)
+            sums[j] = _mm256_add_pd(sums[j], _mm256_cvtps_pd(_mm_loadu_ps(column + i + 4 * j)));
+    for (std::size_t j = 1; j < WAYS; ++j) sums[0] = _mm256_add_pd(sums[0], sums[j]);
+    double four[4];
+    _mm256_storeu_pd(four, sums[0]);
+    done = i;
+    return (four[0] + four[1]) + (four[2] + four[3]);
+}
+
+double column_sum_sse2(const float* column, std::size_t count, std::size_t& done) {
+    constexpr std::size_t PAIRS = 8;
+    __m128d sums[PAIRS];
+    for (__m128d& s : sums) s = _mm_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 2 * PAIRS <= count; i += 2 * PAIRS)
+        for (std::size_t j = 0; j < PAIRS; j += 2) {
+            const __m128 four = _mm_loadu_ps(column + i + 2 * j);
+            sums[j] = _mm_add_pd(sums[j], _mm_cvtps_pd(four));
+            sums[j + 1] = _mm_add_pd(sums[j + 1], _mm_cvtps_pd(_mm_movehl_ps(four, four)));
+        }
+    for (std::size_t j = 1; j < PAIRS; ++j) sums[0] = _mm_add_pd(sums[0], sums[j]);
+    double pair[2];
+    _mm_storeu_pd(pair, sums[0]);
+    done = i;
+    return pair[0] + pair[1];
+}
+#endif
+
+double column_sum(const std::vector<float>& column) {
+    std::size_t i = 0;
+    double total = 0;
+#ifdef __SSE2__
+    static const bool avx = __builtin_cpu_supports("avx");
+    total = avx ? column_sum_avx(column.data(), column.size(), i)
+                : column_sum_sse2(column.data(), column.size(), i);
+#endif
+    for (; i < column.size(); ++i) total += column[i];
+    return total;
 }
 
 // The u chart of the combined defects at the average sample size over the whole file, in the
@@ -179,14 +220,15 @@ void BM_CompareUChart(benchmark::State& state) {
     start_machine();
     DataFileHeaders headers;
     pc::DosFile* file = open_data_file(ATTRIBUTES_FILE, KIND_ATTRIBUTES, headers);
-    std::vector<PlotLimits> drawn(SAMPLES);
+    PlottedPoints drawn(SAMPLES);
     AttributesHeader header{};
     double upper_sum = 0, lower_sum = 0;
     for (auto _ : state) {
         header = headers.attributes;
-        if (compute_attribute_chart(file, header, CHART_U, 1, SAMPLES, 1, 1, 0, drawn.data()) != 0)
+        if (compute_attribute_chart(file, header, CHART_U, 1, SAMPLES, 1, 1, 0, drawn) != 0)
             std::abort();
-        drawn_sums(drawn, &upper_sum, &lower_sum);
+        upper_sum = column_sum(drawn.upper);
+        lower_sum = column_sum(drawn.lower);
         benchmark::DoNotOptimize(upper_sum);
     }
     pc::dos_close(file);

@@ -4,12 +4,20 @@
 // compute_attribute_chart touch the file and the screen; the rest is pure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "datafile/spc_format.h"
 
 namespace pc { struct DosFile; }
+
+// How many records the attributes passes read at a time (278 KB): each read is a call into the
+// system, which costs as much as adding up a few hundred groups, so a file of 6553 groups takes
+// two. After the first pass the C library keeps a block of this size in its heap (its threshold
+// for giving a large block pages of its own rises to it), so later passes do not fault it in.
+constexpr long ATTRIBUTE_GROUPS_PER_READ = 4096;
 
 // The running totals of one averages pass, fed one group at a time in file order.
 struct AttributeTotals {
@@ -50,18 +58,32 @@ struct PlotLimits {
     float exact_upper, exact_lower;  // the sample's own limits (its size for p and u)
 };
 
+// What a chart draws at each of a run of samples, column by column: sample i's in row i of each,
+// so that a pass over many samples writes whole rows of columns at a time.
+struct PlottedPoints {
+    explicit PlottedPoints(std::size_t count = 0)
+        : has_point(count), value(count), upper(count), lower(count), exact_upper(count),
+          exact_lower(count) {}
+    std::size_t size() const { return value.size(); }
+    PlotLimits at(std::size_t i) const {
+        return {has_point[i] != 0, value[i], upper[i], lower[i], exact_upper[i], exact_lower[i]};
+    }
+    std::vector<uint8_t> has_point;  // 1 where the sample has a point, else 0
+    std::vector<float> value, upper, lower, exact_upper, exact_lower;
+};
+
 // The averages pass over groups first..last (1-based) of an open attributes file. Returns 0, or
 // -1 after its message was shown ("SPC file read error.", "Variable sample size not allowed",
 // "Too many samples for calculation", "No more data to report."); the header is then unchanged.
 int compute_attribute_averages(pc::DosFile* file, AttributesHeader& header, int chart_type,
                                int first, int last, int calc_averages, int use_average_n,
                                int selected_defect);
-// The same pass, which also leaves in plotted[0..last - first] what the chart draws at each of
-// the groups (select_plot_limits of each), every group read once. Returns as
-// compute_attribute_averages; after a failure plotted holds nothing to use.
+// The same pass, which also leaves in rows 0..last - first of plotted (of at least that many
+// rows) what the chart draws at each of the groups (select_plot_limits of each), every group
+// read once. Returns as compute_attribute_averages; after a failure plotted holds nothing to use.
 int compute_attribute_chart(pc::DosFile* file, AttributesHeader& header, int chart_type,
                             int first, int last, int calc_averages, int use_average_n,
-                            int selected_defect, PlotLimits* plotted);
+                            int selected_defect, PlottedPoints& plotted);
 
 // The plotted value and limits of a sample, deleted or not. np and c charts draw their constant
 // limits, p and u charts the exact limits of each sample, or with use_average_n the limits of

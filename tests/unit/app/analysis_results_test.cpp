@@ -385,12 +385,12 @@ protected:
                                               const AttributesHeader& expected,
                                               const std::vector<PlotLimits>& points, int chart,
                                               int slot, int calc, int avg_n, int first, int last) {
-        std::vector<PlotLimits> pass(points.size());
-        ASSERT_EQ(compute_attribute_chart(file, h, chart, first, last, calc, avg_n, slot, pass.data()), 0);
+        PlottedPoints pass(points.size());
+        ASSERT_EQ(compute_attribute_chart(file, h, chart, first, last, calc, avg_n, slot, pass), 0);
         EXPECT_EQ(encode_attributes_header(h), encode_attributes_header(expected));
         for (std::size_t i = 0; i < points.size(); ++i) {
             const PlotLimits& p = points[i];
-            const PlotLimits& q = pass[i];
+            const PlotLimits q = pass.at(i);
             const float values[] = {p.value, p.upper, p.lower, p.exact_upper, p.exact_lower};
             const float pass_values[] = {q.value, q.upper, q.lower, q.exact_upper, q.exact_lower};
             EXPECT_TRUE(p.has_point == q.has_point &&

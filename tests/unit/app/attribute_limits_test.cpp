@@ -501,7 +501,7 @@ TEST_F(AttributeAveragesFile, ShowsTheMessageThatRefusesTheRange) {
 // and end beside the reads' boundaries.
 class AttributeChartPass : public test::DataFileTest {
 public:
-    static constexpr int GROUPS = 2 * GROUPS_PER_READ + 5;
+    static constexpr int GROUPS = 2 * ATTRIBUTE_GROUPS_PER_READ + 5;
 
     static AttributesSample group(int k, bool constant_size) {
         int32_t size = constant_size ? 40 : 20 + (k * 7) % 40;
@@ -523,7 +523,7 @@ public:
         h.group_count = GROUPS;
         test::append(bytes, encode_attributes_header(h));
         for (int k = 1; k <= GROUPS; ++k) test::append(bytes, encode_attributes_sample(group(k, constant_size)));
-        bytes.resize(bytes.size() - cut);
+        bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
         write_file("PASS.spc", bytes);
     }
     // The header and points of the one pass, or its message.
@@ -534,11 +534,13 @@ public:
         std::vector<std::string> shown;
     };
     Chart one_pass(int chart, int slot, int calc, int avg_n, int first, int last) {
-        Chart c{0, filled_header(), std::vector<PlotLimits>(std::size_t(last - first + 1)), {}};
+        Chart c{0, filled_header(), {}, {}};
+        PlottedPoints points(std::size_t(last - first + 1));
         c.result = with_file([&](pc::DosFile* file) {
             return compute_attribute_chart(file, c.header, chart, first, last, calc, avg_n, slot,
-                                           c.points.data());
+                                           points);
         }, c.shown);
+        for (std::size_t i = 0; i < points.size(); ++i) c.points.push_back(points.at(i));
         return c;
     }
     // The records read whole, the averages pass over them and the points of each.
@@ -613,13 +615,57 @@ public:
 };
 
 TEST_F(AttributeChartPass, LeavesTheHeaderAndPointsOfTheRecordsReadWhole) {
-    constexpr int B = GROUPS_PER_READ / 2, G = GROUPS;
+    constexpr int B = ATTRIBUTE_GROUPS_PER_READ, G = GROUPS;
     for (bool constant_size : {false, true}) {
         SCOPED_TRACE(constant_size ? "constant size" : "variable size");
         write_groups(constant_size);
         expect_charts({{1, G}, {1, B}, {B, B + 1}, {B + 1, 2 * B}, {2 * B - 1, 2 * B + 1},
-                       {4 * B - 1, G}, {3, G - 2}, {G, G}},
+                       {2 * B, G}, {3, G - 2}, {G, G}},
                       &AttributeChartPass::from_records, true);
+    }
+}
+
+// The checks that can end the pass, which it makes once on each block of groups read, end it
+// at the group where they end it group by group: a total of the sizes past 2^31 and back under
+// it (within a block or across two), past it at a block's last group, a size below 0 (deleted
+// or not), a size that differs on an np or c chart only in the second block.
+TEST_F(AttributeChartPass, EndsAtTheGroupThatFailsACheckAsGroupByGroup) {
+    constexpr int B = ATTRIBUTE_GROUPS_PER_READ;
+    constexpr int32_t BIG = 1500000000;
+    struct Group {
+        int k;
+        int32_t size;
+        int16_t note;
+    };
+    const struct {
+        const char* name;
+        std::vector<Group> changed;  // the other groups: 40 units
+    } cases[] = {
+        {"past 2^31 and back", {{5, BIG, 0}, {6, BIG, 0}, {7, -BIG, 0}}},
+        {"past 2^31 and back across blocks", {{B, BIG, 0}, {B + 1, BIG, 0}, {B + 2, -BIG, 0}}},
+        {"past 2^31 at a block's last group", {{B - 1, BIG, 0}, {B, BIG, 0}}},
+        {"a deleted size below 0 left out", {{3, -BIG, NOTE_DELETED_EMPTY}, {4, BIG, 0}, {5, BIG, 0}}},
+        {"the first size below 0", {{1, -40, 0}}},
+        {"a size that differs in the second block", {{B + 3, 41, 0}}},
+        {"a deleted size that differs", {{B + 3, 41, NOTE_DELETED_EMPTY}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Samples groups;
+        for (int k = 1; k <= GROUPS; ++k) groups.push_back(sample(40, k % 7, k % 11));
+        for (const Group& g : c.changed) {
+            groups[std::size_t(g.k - 1)].size = g.size;
+            groups[std::size_t(g.k - 1)].head.note = g.note;
+        }
+        test::Bytes bytes;
+        test::append(bytes, encode_spc_file_header(new_spc_file_header(KIND_ATTRIBUTES)));
+        AttributesHeader h = filled_header();
+        h.group_count = GROUPS;
+        test::append(bytes, encode_attributes_header(h));
+        for (const AttributesSample& s : groups) test::append(bytes, encode_attributes_sample(s));
+        write_file("PASS.spc", bytes);
+        expect_charts({{1, GROUPS}, {3, 2 * B}}, &AttributeChartPass::from_records, true);
+        expect_same(averages_pass(CHART_U, 0, 1, 1, 1, GROUPS), from_records(CHART_U, 0, 1, 1, 1, GROUPS), false);
     }
 }
 
