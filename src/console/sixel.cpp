@@ -8,6 +8,14 @@
 #include "pc/plugins.h"
 namespace console {
 
+std::string keys_around_reply(const std::string& read) {
+    const std::size_t start = read.find("\x1b[?");
+    if (start == std::string::npos) return read;
+    const std::size_t end = read.find('c', start);
+    if (end == std::string::npos) return read.substr(0, start);
+    return read.substr(0, start) + read.substr(end + 1);
+}
+
 bool attributes_list_sixel(const std::string& reply) {
     const std::size_t start = reply.find("\x1b[?");
     if (start == std::string::npos) return false;

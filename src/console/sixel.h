@@ -22,6 +22,10 @@ SixelEncoder load_sixel_encoder();
 // Whether a reply to the primary device attributes query (ESC [ c), "ESC [ ? 63 ; 1 ; 4 c",
 // lists 4: sixel graphics.
 bool attributes_list_sixel(const std::string& reply);
+// What was read while the reply was awaited that is not the reply: keys typed before it came,
+// and after it in the same read, to be given back to the input. An unfinished reply is left
+// out with what follows it (the rest of it may still come, and is read as keys as before).
+std::string keys_around_reply(const std::string& read);
 
 // What the terminal type tells of the device attributes before anything is sent: a terminal
 // without cursor addressing cannot answer, and one whose description gives a fixed answer (its

@@ -178,8 +178,9 @@ std::string ask_device_attributes(int in, int out) {
 }
 
 // tmux drops sixel pictures at its next redraw, so inside it the answer does not count.
-// The terminal description must be loaded (after newterm) and no key read yet.
-bool terminal_shows_sixel(std::FILE* in, std::FILE* out) {
+// The terminal description must be loaded (after newterm) and no key read yet; keys typed
+// while the reply was awaited are left in `typed`.
+bool terminal_shows_sixel(std::FILE* in, std::FILE* out, std::string& typed) {
     if (std::getenv("TMUX") != nullptr) return false;
     if (!isatty(fileno(in)) || !isatty(fileno(out))) return false;
     switch (plan_attributes_query(terminfo_string("u8"), terminfo_string("cup") != nullptr)) {
@@ -187,7 +188,9 @@ bool terminal_shows_sixel(std::FILE* in, std::FILE* out) {
         case AttributesQuery::known_no_sixel: return false;
         case AttributesQuery::ask: break;
     }
-    return attributes_list_sixel(ask_device_attributes(fileno(in), fileno(out)));
+    const std::string read = ask_device_attributes(fileno(in), fileno(out));
+    typed = keys_around_reply(read);
+    return attributes_list_sixel(read);
 }
 
 // The size in pixels a graphics screen is shown at: the area the text screen covers, where the
@@ -241,12 +244,16 @@ void TerminalConsole::start() {
     }
     started_ = true;
     // Before curses reads any input, where the reply would be taken for keys.
+    std::string typed;
     sixel_ = options_.graphics == TerminalGraphics::sixel ||
-             (options_.graphics == TerminalGraphics::detect && terminal_shows_sixel(options_.in, options_.out));
+             (options_.graphics == TerminalGraphics::detect &&
+              terminal_shows_sixel(options_.in, options_.out, typed));
     raw();
     noecho();
     nonl();
     keypad(stdscr, TRUE);
+    // The keys typed before the terminal answered go back to curses, to be read first.
+    for (auto c = typed.rbegin(); c != typed.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
     // curses reads ESCDELAY itself; without it, its one second would make ESC feel stuck.
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(DEFAULT_ESCAPE_DELAY_MS);
     escape_delay_ms_ = get_escdelay();

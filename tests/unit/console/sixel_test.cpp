@@ -141,6 +141,28 @@ TEST(Sixel, DeviceAttributesWithFourMeanSixel) {
 
 namespace {
 
+// Keys typed while the reply is awaited are kept, in their order, whether they came before the
+// reply or after it in the same read; a reply cut short is dropped with what follows it.
+TEST(AttributesReply, KeysTypedAroundItAreKept) {
+    struct Case {
+        const char* read;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"\x1b[?62;4c", ""},
+        {" \x1b[?62;4c", " "},
+        {"\x1b[21~y\x1b[?1;2c", "\x1b[21~y"},  // F10 and y before the reply
+        {"\x1b\x1b[?6c", "\x1b"},              // ESC, then the reply
+        {"\x1b[?6cab", "ab"},
+        {"q\x1b[?63;1;2", "q"},                 // cut short
+        {" \x1b[21~", " \x1b[21~"},             // no reply came
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(console::keys_around_reply(c.read), c.keys)
+            << testing::PrintToString(std::string(c.read));
+}
+
 // The answer formats are those of the terminal descriptions on our machines (infocmp's u8).
 TEST(PlanAttributesQuery, AsksOnlyWhereTheTerminalTypeLeavesTheAnswerOpen) {
     using console::AttributesQuery;
