@@ -5,13 +5,13 @@
 #include "attributes/attribute_limits.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "analysis/host_cpu.h"
 #include "attributes/attribute_setup.h"
 #include "datafile/block_io.h"
 #include "datafile/sample_io.h"
@@ -132,20 +132,6 @@ long plotted_count_at(int chart_type, int selected_defect) {
                : ATTRIBUTES_DEFECTS_AT + 4 * long(selected_defect);
 }
 
-// A little-endian field of a record, read as one load on a little-endian machine.
-template <typename Int>
-Int load_field(const uint8_t* at) {
-    if constexpr (std::endian::native == std::endian::little) {
-        Int value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    } else if constexpr (sizeof(Int) == 4) {
-        return load_le_int32(at);
-    } else {
-        return load_le_int16(at);
-    }
-}
-
 using Ints = int32_t __attribute__((vector_size(16)));
 
 // What the groups of a block add up to, four lanes of groups each, and what the checks on the
@@ -186,10 +172,10 @@ int32_t lanes_or(Ints v) { return v[0] | v[1] | v[2] | v[3]; }
                                                int32_t* sizes, int32_t* counts) {
     static_assert(ATTRIBUTE_GROUPS_PER_READ < (1 << 15));
     constexpr long NOTE_AT = ATTRIBUTES_HEAD_AT + HEAD_NOTE_AT, R = ATTRIBUTES_SAMPLE_SIZE;
-    if (totals.groups == 0) totals.n_first = load_field<int32_t>(records + ATTRIBUTES_SIZE_AT);
+    if (totals.groups == 0) totals.n_first = load_le_int32(records + ATTRIBUTES_SIZE_AT);
     const int32_t n_first = totals.n_first;
     BlockSums sums;
-    auto field = [records](long i, long at) { return load_field<int32_t>(records + i * R + at); };
+    auto field = [records](long i, long at) { return load_le_int32(records + i * R + at); };
     long i = 0;
     for (; i + 4 <= count; i += 4) {
         const Ints n{field(i, 0), field(i + 1, 0), field(i + 2, 0), field(i + 3, 0)};
@@ -222,15 +208,6 @@ int32_t lanes_or(Ints v) { return v[0] | v[1] | v[2] | v[3]; }
     return true;
 }
 
-#if defined(__x86_64__)
-// Whether the machine has AVX2, for the passes' loops compiled for it as well: the same vector
-// arithmetic in fewer instructions (three operands, blends, inserts of single lanes).
-bool machine_has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-#endif
-
 // add_block_of compiled for any machine of the architecture, and for one with AVX2.
 bool add_block_anywhere(AttributeTotals& totals, const uint8_t* records, long count,
                         int chart_type, long count_at, int32_t* sizes, int32_t* counts) {
@@ -248,7 +225,7 @@ __attribute__((target("avx2"))) bool add_block_avx2(AttributeTotals& totals,
 bool add_block_at_once(AttributeTotals& totals, const uint8_t* records, long count,
                        int chart_type, long count_at, int32_t* sizes, int32_t* counts) {
 #if defined(__x86_64__)
-    if (machine_has_avx2())
+    if (analysis::host_has_avx2())
         return add_block_avx2(totals, records, count, chart_type, count_at, sizes, counts);
 #endif
     return add_block_anywhere(totals, records, count, chart_type, count_at, sizes, counts);
@@ -664,7 +641,7 @@ __attribute__((target("avx2"))) void put_points_avx2(const LimitSource& source,
 void put_points(const LimitSource& source, const int32_t* sizes, const int32_t* counts,
                 std::size_t count, PlottedPoints& out) {
 #if defined(__x86_64__)
-    if (machine_has_avx2()) return put_points_avx2(source, sizes, counts, count, out);
+    if (analysis::host_has_avx2()) return put_points_avx2(source, sizes, counts, count, out);
 #endif
     put_points_anywhere(source, sizes, counts, count, out);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/group_stats.h"
+#include "analysis/host_cpu.h"
 #include "datafile/sample_io.h"
 #include "ui/messages.h"
 
@@ -442,19 +443,14 @@ template <typename Code, int N>
 struct WideScan {
     static constexpr CodesScan<Code> run = scan_codes_wide<Code, N>;
 };
-bool has_wide_vectors() {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-}
 #else
 template <typename Code, int N>
 using WideScan = PlainScan<Code, N>;
-bool has_wide_vectors() { return false; }
 #endif
 // The scan of a block of n readings a group, on this machine.
 template <typename Code>
 CodesScan<Code> codes_scan(int n) {
-    return has_wide_vectors() ? CODES_SCANS_OF<Code, WideScan>[std::size_t(n)]
+    return analysis::host_has_avx2() ? CODES_SCANS_OF<Code, WideScan>[std::size_t(n)]
                               : CODES_SCANS_OF<Code, PlainScan>[std::size_t(n)];
 }
 
